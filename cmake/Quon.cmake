@@ -1,0 +1,55 @@
+# Build helpers shared by every folder. Each library is one folder; its sources are
+# picked up by glob so that adding a class means adding its two files and nothing else.
+
+set(QUON_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+
+if(QUON_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# quon_library(NAME <name> DIR <dir> [DEPS <targets...>])
+# Creates target quon_<name> with alias quon::<name>. Include paths are rooted at the
+# repository, so code includes "engine/core/GameObject.h".
+function(quon_library)
+  cmake_parse_arguments(Q "" "NAME;DIR" "DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${Q_DIR}/*.cpp)
+  if(_src)
+    add_library(quon_${Q_NAME} STATIC ${_src})
+    target_include_directories(quon_${Q_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_compile_options(quon_${Q_NAME} PRIVATE ${QUON_WARNINGS})
+    target_link_libraries(quon_${Q_NAME} PUBLIC ${Q_DEPS})
+  else()
+    add_library(quon_${Q_NAME} INTERFACE)
+    target_include_directories(quon_${Q_NAME} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(quon_${Q_NAME} INTERFACE ${Q_DEPS})
+  endif()
+  add_library(quon::${Q_NAME} ALIAS quon_${Q_NAME})
+endfunction()
+
+# quon_tests(NAME <name> DIR <dir> DEPS <targets...>)
+# One GoogleTest binary per test folder, registered with ctest test by test.
+function(quon_tests)
+  cmake_parse_arguments(Q "" "NAME;DIR" "DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${Q_DIR}/*.cpp)
+  if(NOT _src)
+    return()
+  endif()
+  add_executable(test_${Q_NAME} ${_src})
+  target_compile_options(test_${Q_NAME} PRIVATE ${QUON_WARNINGS})
+  target_link_libraries(test_${Q_NAME} PRIVATE ${Q_DEPS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(test_${Q_NAME} PRIVATE
+    QUON_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUON_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(test_${Q_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# quon_executable(NAME <name> DIR <dir> DEPS <targets...>)
+function(quon_executable)
+  cmake_parse_arguments(Q "" "NAME;DIR;OUTPUT" "DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${Q_DIR}/*.cpp)
+  add_executable(${Q_NAME} ${_src})
+  target_compile_options(${Q_NAME} PRIVATE ${QUON_WARNINGS})
+  target_link_libraries(${Q_NAME} PRIVATE ${Q_DEPS})
+  target_include_directories(${Q_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
+  set_target_properties(${Q_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endfunction()
