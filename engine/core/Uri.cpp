@@ -1,0 +1,136 @@
+#include "engine/core/Uri.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace engine {
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+bool validScheme(std::string_view s) {
+    if (s.empty() || !std::isalpha(static_cast<unsigned char>(s[0]))) return false;
+    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::optional<Uri> Uri::parse(std::string_view text) {
+    Uri u;
+    auto colon = text.find("://");
+    if (colon == std::string_view::npos || !validScheme(text.substr(0, colon))) return std::nullopt;
+    if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; })) return std::nullopt;
+    u.text_ = std::string(text);
+    u.scheme_ = lower(text.substr(0, colon));
+    std::string_view rest = text.substr(colon + 3);
+
+    auto hashPos = rest.find('#');
+    if (hashPos != std::string_view::npos) {
+        u.fragment_ = std::string(rest.substr(hashPos));
+        rest = rest.substr(0, hashPos);
+    }
+    auto queryPos = rest.find('?');
+    if (queryPos != std::string_view::npos) {
+        u.query_ = std::string(rest.substr(queryPos));
+        rest = rest.substr(0, queryPos);
+    }
+    auto slash = rest.find('/');
+    std::string_view authority = rest.substr(0, slash);
+    if (slash != std::string_view::npos) u.path_ = std::string(rest.substr(slash));
+
+    auto at = authority.rfind('@');
+    if (at != std::string_view::npos) authority = authority.substr(at + 1);
+    std::string_view host = authority;
+    if (!authority.empty() && authority.front() == '[') {
+        auto close = authority.find(']');
+        if (close == std::string_view::npos) return std::nullopt;
+        host = authority.substr(0, close + 1);
+        authority = authority.substr(close + 1);
+        if (!authority.empty() && authority.front() != ':') return std::nullopt;
+        if (!authority.empty()) authority = authority.substr(1);
+        else authority = {};
+    } else {
+        auto portColon = authority.rfind(':');
+        if (portColon != std::string_view::npos) {
+            host = authority.substr(0, portColon);
+            authority = authority.substr(portColon + 1);
+        } else {
+            authority = {};
+        }
+    }
+    if (!authority.empty()) {
+        int port = 0;
+        auto [ptr, ec] = std::from_chars(authority.data(), authority.data() + authority.size(), port);
+        if (ec != std::errc() || ptr != authority.data() + authority.size() || port <= 0 || port > 65535) return std::nullopt;
+        u.explicitPort_ = port;
+    }
+    u.host_ = lower(host);
+    if (u.host_.empty() && u.scheme_ != "file") return std::nullopt;
+    if (u.explicitPort_ && u.scheme_ == "http" && *u.explicitPort_ == 80) u.explicitPort_.reset();
+    if (u.explicitPort_ && u.scheme_ == "https" && *u.explicitPort_ == 443) u.explicitPort_.reset();
+    return u;
+}
+
+Uri::Uri(std::string_view text) {
+    if (auto parsed = parse(text)) *this = std::move(*parsed);
+}
+
+int Uri::port() const {
+    if (explicitPort_) return *explicitPort_;
+    if (scheme_ == "https") return 443;
+    if (scheme_ == "http") return 80;
+    return -1;
+}
+
+std::string Uri::authority() const {
+    if (!explicitPort_) return host_;
+    return host_ + ":" + std::to_string(*explicitPort_);
+}
+
+std::string Uri::unescape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            int hi = hexValue(text[i + 1]);
+            int lo = hexValue(text[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out.push_back(static_cast<char>(hi * 16 + lo));
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+std::string Uri::escapeDataString(std::string_view text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    return out;
+}
+
+}  // namespace engine
