@@ -1,0 +1,70 @@
+#include "networkingcore/Extensions.h"
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/FileSystem.h"
+#include "engine/core/Log.h"
+
+namespace RerivavOveda::NetworkingCore::Misc {
+namespace {
+
+constexpr std::string_view LOG_TAG = "[Extensions] ";
+
+// Why a URL path may not be mirrored, or nothing when it may. The decoded form is checked,
+// so an escaped dot segment or separator is refused as well as a plain one.
+std::string_view unsafeReason(std::string_view relative) {
+    if (relative.empty()) return "the path names no file";
+    std::string decoded = engine::Uri::unescape(relative);
+    if (decoded.find('\\') != std::string::npos) return "the path has a back slash";
+    if (decoded.find('\0') != std::string::npos) return "the path has a NUL character";
+    std::string_view rest = decoded;
+    while (true) {
+        std::size_t slash = rest.find('/');
+        std::string_view segment = rest.substr(0, slash);
+        if (segment == "." || segment == "..") return "the path has a dot segment";
+        if (slash == std::string_view::npos) break;
+        rest.remove_prefix(slash + 1);
+    }
+    return {};
+}
+
+void logRefused(const engine::Uri& u, std::string_view reason) {
+    // The path only: queries may carry access tokens.
+    engine::Log::warning(std::string(LOG_TAG) + "No local file for path \"" + u.absolutePath() + "\": " + std::string(reason));
+}
+
+std::filesystem::path persistentDataFolder() {
+    // Filled in from the running engine's application once it offers its device folder.
+    return {};
+}
+
+}  // namespace
+
+std::filesystem::path Extensions::ToLocalFile(const engine::Uri& u) {
+    std::filesystem::path folder = persistentDataFolder();
+    if (folder.empty()) {
+        engine::Log::warning(std::string(LOG_TAG) + "No local file for path \"" + u.absolutePath() + "\": no persistent data folder");
+        return {};
+    }
+    return ToLocalFile(u, folder);
+}
+
+std::filesystem::path Extensions::ToLocalFile(const engine::Uri& u, const std::filesystem::path& persistentDataFolder) {
+    if (u.empty()) {
+        logRefused(u, "the URL is empty");
+        return {};
+    }
+    std::string_view relative = u.absolutePath();
+    // Every leading slash goes, so the result can never be an absolute path of its own.
+    while (!relative.empty() && relative.front() == '/') relative.remove_prefix(1);
+    if (auto reason = unsafeReason(relative); !reason.empty()) {
+        logRefused(u, reason);
+        return {};
+    }
+    return persistentDataFolder / std::filesystem::path(relative);
+}
+
+bool Extensions::DeleteIfExists(const std::filesystem::path& file) { return engine::FileSystem::removeFile(file); }
+
+}  // namespace RerivavOveda::NetworkingCore::Misc
