@@ -1,0 +1,47 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+// A copy starts life unattached: the flags of the original's lifecycle do not carry over.
+Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+
+Engine& Component::engine() const { return gameObject_->engine(); }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!gameObject_ || !awoken_ || destroyed_ || !gameObject_->activeInHierarchy()) return;
+    if (enabled && !enabledCalled_) {
+        enabledCalled_ = true;
+        onEnable();
+    } else if (!enabled && enabledCalled_) {
+        enabledCalled_ = false;
+        onDisable();
+    }
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
+}
+
+RoutineHandle Component::startRoutine(Routine routine) {
+    if (!gameObject_ || destroyed_ || !gameObject_->activeInHierarchy()) {
+        Log::warning("A routine cannot start on an inactive or destroyed object", this);
+        return {};
+    }
+    return engine().routines().start(std::move(routine), this);
+}
+
+void Component::stopRoutine(RoutineHandle handle) { engine().routines().stop(handle); }
+
+void Component::stopAllRoutines() { engine().routines().stopAll(this); }
+
+}  // namespace engine
