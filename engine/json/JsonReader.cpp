@@ -1,0 +1,134 @@
+#include "engine/json/JsonReader.h"
+
+#include <simdjson.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+using simdjson::dom::element;
+using Kind = JsonValueType::Kind;
+
+// Reused so that its buffers grow once to the largest reply and are not allocated per read.
+simdjson::dom::parser& threadParser() {
+    thread_local simdjson::dom::parser parser;
+    return parser;
+}
+
+void readValue(void* target, const JsonValueType& type, element value);
+
+void readRecord(void* record, const JsonFieldTable& table, simdjson::dom::object object) {
+    std::size_t next = 0;
+    for (simdjson::dom::key_value_pair field : object) {
+        if (const JsonFieldTable::Field* f = table.find(field.key, next)) {
+            readValue(static_cast<char*>(record) + f->offset, *f->type, field.value);
+        }
+    }
+}
+
+void readValue(void* target, const JsonValueType& type, element value) {
+    switch (type.kind) {
+        case Kind::Bool: {
+            bool b;
+            if (value.get_bool().get(b) == simdjson::SUCCESS) {
+                *static_cast<bool*>(target) = b;
+            }
+            return;
+        }
+        case Kind::Int32: {
+            std::int64_t i;
+            if (value.get_int64().get(i) == simdjson::SUCCESS && i >= std::numeric_limits<std::int32_t>::min() &&
+                i <= std::numeric_limits<std::int32_t>::max()) {
+                *static_cast<std::int32_t*>(target) = static_cast<std::int32_t>(i);
+            }
+            return;
+        }
+        case Kind::Int64: {
+            std::int64_t i;
+            if (value.get_int64().get(i) == simdjson::SUCCESS) {
+                *static_cast<std::int64_t*>(target) = i;
+            }
+            return;
+        }
+        case Kind::Float: {
+            double d;
+            if (value.get_double().get(d) == simdjson::SUCCESS && std::fabs(d) <= FLT_MAX) {
+                *static_cast<float*>(target) = static_cast<float>(d);
+            }
+            return;
+        }
+        case Kind::Double: {
+            double d;
+            if (value.get_double().get(d) == simdjson::SUCCESS) {
+                *static_cast<double*>(target) = d;
+            }
+            return;
+        }
+        case Kind::String: {
+            std::string_view s;
+            if (value.get_string().get(s) == simdjson::SUCCESS) {
+                static_cast<std::string*>(target)->assign(s);
+            }
+            return;
+        }
+        case Kind::Record: {
+            simdjson::dom::object object;
+            if (value.get_object().get(object) == simdjson::SUCCESS) {
+                readRecord(target, type.table(target), object);
+            }
+            return;
+        }
+        case Kind::List: {
+            simdjson::dom::array array;
+            if (value.get_array().get(array) == simdjson::SUCCESS) {
+                type.reset(target, array.size());
+                for (element item : array) {
+                    readValue(type.append(target), *type.element, item);
+                }
+            }
+            return;
+        }
+        case Kind::BoolList: {
+            simdjson::dom::array array;
+            if (value.get_array().get(array) == simdjson::SUCCESS) {
+                type.reset(target, array.size());
+                for (element item : array) {
+                    bool b = false;
+                    if (item.get_bool().get(b) != simdjson::SUCCESS) {
+                        b = false;
+                    }
+                    type.appendBool(target, b);
+                }
+            }
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+bool JsonReader::read(std::string_view json, void* record, const JsonValueType& type) {
+    element root;
+    const char* text = json.empty() ? "" : json.data();
+    if (simdjson::error_code error = threadParser().parse(text, json.size()).get(root)) {
+        Log::error(std::string("JSON parse error: ") + simdjson::error_message(error));
+        return false;
+    }
+    simdjson::dom::object object;
+    if (root.get_object().get(object) != simdjson::SUCCESS) {
+        Log::error("JSON parse error: the text is not a JSON object");
+        return false;
+    }
+    readRecord(record, type.table(record), object);
+    return true;
+}
+
+}  // namespace engine
