@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -251,5 +252,12 @@ bool Preferences::deleteAll() {
     }
     return true;
 }
+
+Preferences& Preferences::of(Engine& engine) {
+    if (auto* existing = engine.findService<Preferences>()) return *existing;
+    return engine.addService(std::make_shared<Preferences>(engine.application().preferencesFile()));
+}
+
+Preferences& Preferences::current() { return of(*Engine::current()); }
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class Engine;
+
 // The engine's durable key-value store: text and integer values in one SQLite table,
 // prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value), kind 'text' or 'int'.
 // Every setter is its own transaction in WAL mode with synchronous=FULL, so a write that
@@ -19,6 +21,11 @@ namespace engine {
 class Preferences {
 public:
     explicit Preferences(std::filesystem::path dbFile);
+    // The store of the engine's device (<device>/prefs.db), opened on first use and kept
+    // for the engine's life; current() is that of Engine::current().
+    static Preferences& of(Engine& engine);
+    static Preferences& current();
+
     ~Preferences();
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
