@@ -1,5 +1,6 @@
 #include "platform/map/DeviceLocationProvider.h"
 
+#include <thread>
 #include <utility>
 
 #include "engine/core/Engine.h"
@@ -15,6 +16,8 @@ DeviceLocationProvider::~DeviceLocationProvider() {
 void DeviceLocationProvider::collect() {
     if (engine_) tick(engine_->time().time);
 }
+
+void DeviceLocationProvider::wait(std::chrono::nanoseconds maxWait) { std::this_thread::sleep_for(maxWait); }
 
 void DeviceLocationProvider::setPosition(GeoCoordinate position, float accuracy) {
     stopTrack();

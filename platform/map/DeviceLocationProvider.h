@@ -48,9 +48,10 @@ public:
 
     void tick(double engineTime);
 
-    // FramePump: ticks with the engine's scaled time. There is no I/O to wait on.
+    // FramePump: ticks with the engine's scaled time. Fixes come only from the track, so
+    // waiting is plain sleeping.
     void collect() override;
-    void wait(std::chrono::nanoseconds) override {}
+    void wait(std::chrono::nanoseconds maxWait) override;
 
     // Back to the state of a device without a fix, listeners included (between runs).
     void reset();
