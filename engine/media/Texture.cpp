@@ -1,0 +1,68 @@
+#include "engine/media/Texture.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <limits>
+
+namespace engine {
+
+Texture::Texture(int width, int height)
+    : width_(width > 0 ? width : 0),
+      height_(height > 0 ? height : 0),
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0) {}
+
+std::shared_ptr<Texture> Texture::decode(std::string_view encoded, std::string* error) {
+    auto texture = std::make_shared<Texture>();
+    if (!texture->loadImage(encoded, error)) return nullptr;
+    return texture;
+}
+
+bool Texture::loadImage(std::string_view encoded, std::string* error) {
+    if (encoded.empty() || encoded.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        if (error) *error = encoded.empty() ? "no image data" : "image data too large";
+        return false;
+    }
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(encoded.data()),
+                                          static_cast<int>(encoded.size()), &w, &h, &channels, 4);
+    if (data == nullptr) {
+        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "unknown image format";
+        return false;
+    }
+    width_ = w;
+    height_ = h;
+    pixels_.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(data);
+    return true;
+}
+
+std::string Texture::encodeToPNG() const {
+    if (empty()) return {};
+    std::string out;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        },
+        &out, width_, height_, 4, pixels_.data(), width_ * 4);
+    return out;
+}
+
+Texture::Color32 Texture::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
+    return {pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]};
+}
+
+void Texture::setPixel(int x, int y, Color32 color) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
+    pixels_[i] = color.r;
+    pixels_[i + 1] = color.g;
+    pixels_[i + 2] = color.b;
+    pixels_[i + 3] = color.a;
+}
+
+}  // namespace engine

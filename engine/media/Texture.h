@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+// A 2D image held in memory as 8-bit RGBA rows, top row first. Created empty, from pixels,
+// or by decoding an encoded image (PNG, JPEG, BMP, GIF, TGA, ...); encodes itself as PNG
+// for screen captures and shared files.
+class Texture : public Object {
+public:
+    Texture() = default;
+    Texture(int width, int height);  // transparent black
+
+    // Decodes an encoded image; nothing when the bytes are not an image, with the reason
+    // in *error when given.
+    static std::shared_ptr<Texture> decode(std::string_view encoded, std::string* error = nullptr);
+    // Replaces size and pixels with the decoded image; false (texture unchanged) when the
+    // bytes are not an image.
+    bool loadImage(std::string_view encoded, std::string* error = nullptr);
+    // PNG bytes of the texture; empty for an empty texture.
+    std::string encodeToPNG() const;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return width_ == 0 || height_ == 0; }
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }  // width*height*4
+
+    struct Color32 {
+        std::uint8_t r = 0, g = 0, b = 0, a = 0;
+        friend bool operator==(const Color32&, const Color32&) = default;
+    };
+    // x from the left, y from the top; out-of-range reads give transparent black.
+    Color32 pixel(int x, int y) const;
+    void setPixel(int x, int y, Color32 color);
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint8_t> pixels_;
+};
+
+}  // namespace engine
