@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Engine.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 
@@ -35,8 +36,8 @@ void logRefused(const engine::Uri& u, std::string_view reason) {
 }
 
 std::filesystem::path persistentDataFolder() {
-    // Filled in from the running engine's application once it offers its device folder.
-    return {};
+    engine::Engine* running = engine::Engine::current();
+    return running ? running->application().persistentDataPath() : std::filesystem::path{};
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ std::filesystem::path persistentDataFolder() {
 std::filesystem::path Extensions::ToLocalFile(const engine::Uri& u) {
     std::filesystem::path folder = persistentDataFolder();
     if (folder.empty()) {
-        engine::Log::warning(std::string(LOG_TAG) + "No local file for path \"" + u.absolutePath() + "\": no persistent data folder");
+        engine::Log::warning(std::string(LOG_TAG) + "No local file for path \"" + u.absolutePath() + "\": no running engine");
         return {};
     }
     return ToLocalFile(u, folder);

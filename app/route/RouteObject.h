@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/route/CompassImageType.h"
+#include "app/route/IFilterable.h"
+#include "app/route/IPresentable.h"
+#include "app/route/Navpoint.h"
+#include "app/route/QuonImage.h"
+#include "app/route/RouteDetails.h"
+#include "app/route/Routepoi.h"
+#include "app/route/Tutorial.h"
+
+// One route of a theme, as the routes replies give it.
+class RouteObject : public IFilterable, public IPresentable {
+public:
+    std::string updated_at;
+    int id = 0;
+    int theme_id = 0;
+    std::string name;
+    int status = 0;  // 1 = published
+    std::vector<Routepoi> routepois;
+    std::vector<Navpoint> navigation_points;
+    std::vector<Tutorial> tutorials;
+    int startingpoint_id = 0;
+    RouteDetails route;
+    QuonImage image;
+    std::vector<std::string> custom_compass_images;  // indexed by CompassImageType
+    double price = 0.0;  // not read from JSON; route.price is the one that counts
+
+    const QuonImage& GetHeaderImage() const override { return image; }
+    const std::string& GetTitle() const override { return route.name; }
+    const std::string& GetInfoText() const override { return route.info_text; }
+    const std::vector<Tutorial>& GetTutorials() const { return tutorials; }
+
+    // The mean position of the route's POIs; (0, 0) when it has none.
+    platform::GeoCoordinate getCenterPointFromPois() const;
+
+    // The selected POI is kept as its place in routepois, so it stays valid when the POI
+    // list is rebuilt or the route is copied. Selecting a POI that is not one of the
+    // route's (by object or by id) clears the selection.
+    void setSelectedPoi(const Routepoi* poi);
+    Routepoi* getSelectedPoi();
+    const Routepoi* getSelectedPoi() const;
+
+    bool hasCompassImageType(CompassImageType t) const { return !getCompassImageForType(t).empty(); }
+    // The image URL of that type; empty when the route has none.
+    const std::string& getCompassImageForType(CompassImageType t) const;
+    // The local file of that URL; empty when there is none.
+    std::filesystem::path getLocationForCompassImageType(CompassImageType t) const;
+
+    // Clears the found state of every POI (the end of a walk).
+    void Reset();
+
+    template <class V>
+    void Fields(V& v) {
+        v("updated_at", updated_at);
+        v("id", id);
+        v("theme_id", theme_id);
+        v("name", name);
+        v("status", status);
+        v("routepois", routepois);
+        v("navigation_points", navigation_points);
+        v("tutorials", tutorials);
+        v("startingpoint_id", startingpoint_id);
+        v("route", route);
+        v("image", image);
+        v("custom_compass_images", custom_compass_images);
+    }
+
+private:
+    std::optional<std::size_t> selectedPoiIndex_;  // run time
+};
