@@ -26,3 +26,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
 fi
+
+# The storage peer of the tests (s3rver), pinned by its lock file. Installed again only when
+# the lock file changed, so a machine that has it needs no network.
+peer="$(cd "$(dirname "$0")/.." && pwd)/tests/support/s3peer"
+if ! cmp -s "$peer/package-lock.json" "$peer/node_modules/.installed-lock.json"; then
+  echo "Installing the storage peer's npm packages"
+  npm ci --prefix "$peer" --no-audit --no-fund --loglevel=error
+  cp "$peer/package-lock.json" "$peer/node_modules/.installed-lock.json"
+fi
