@@ -1,0 +1,210 @@
+#include "app/route/RouteProviderFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/route/AbstractRouteProvider.h"
+#include "app/route/IDeletable.h"
+#include "app/route/RouteObject.h"
+#include "engine/core/Engine.h"
+#include "tests/support/TempDir.h"
+
+using engine::NetworkReachability;
+
+namespace {
+
+// A provider that does nothing: the factory only chooses between providers.
+class StubProvider : public engine::ComponentOf<StubProvider, AbstractRouteProvider> {
+public:
+    engine::Routine getApp(std::string, AppCallback) override { co_return; }
+    engine::Routine getEvents(QuonApp&, BatchCallback) override { co_return; }
+    engine::Routine getAppImages(QuonApp&, BatchCallback, ProgressCallback) override { co_return; }
+    engine::Routine getThemesAndTranslations(QuonApp&, platform::LanguageSource&, std::string, BatchCallback,
+                                             User*) override {
+        co_return;
+    }
+    engine::Routine getRoutes(QuonApp&, BatchCallback, User*) override { co_return; }
+    engine::Routine getStartingPoints(QuonApp&, BatchCallback) override { co_return; }
+    engine::Routine getRetailers(QuonApp&, BatchCallback) override { co_return; }
+    engine::Routine getImages(QuonApp&, BatchCallback, ProgressCallback) override { co_return; }
+    engine::Routine aquireRouteForUser(QuonApp&, User&, RouteObject&, ResultCallback) override { co_return; }
+    engine::Routine getRoutesForUser(User&, BatchCallback) override { co_return; }
+    engine::Routine getDetailsForRoute(QuonApp&, RouteObject&, DetailsCallback, bool, ProgressCallback, User*,
+                                       VerifyBytesCallback) override {
+        co_return;
+    }
+    engine::Routine redeemCoupon(RouteObject&, User&, std::string, ResultCallback) override { co_return; }
+    engine::Routine getAppPois(QuonApp&, ResultCallback) override { co_return; }
+};
+
+class RouteProviderFactoryTest : public testing::Test {
+protected:
+    RouteProviderFactoryTest() : engine(device.path()) {
+        engine.useFixedClock();
+        auto* providers = engine.createGameObject("Providers");
+        online = providers->addComponent<StubProvider>();
+        offline = providers->addComponent<StubProvider>();
+    }
+
+    void setReachability(NetworkReachability r) { engine.application().setInternetReachability(r); }
+
+    // A factory as the first scene builds it: fields set before it wakes.
+    RouteProviderFactory* createFactory() {
+        auto batch = engine.beginAwakeBatch();
+        auto* factory = engine.createGameObject("RouteProviderFactory")->addComponent<RouteProviderFactory>();
+        factory->_onlineRouteProvider = online;
+        factory->_offlineRouteProvider = offline;
+        return factory;
+    }
+
+    testsupport::TempDir device{"quon-route-factory"};
+    engine::Engine engine;
+    StubProvider* online = nullptr;
+    StubProvider* offline = nullptr;
+};
+
+TEST_F(RouteProviderFactoryTest, CreationSetsInstanceAndChoosesFromReachability) {
+    const struct {
+        NetworkReachability reachability;
+        bool online;
+    } cases[] = {
+        {NetworkReachability::NotReachable, false},
+        {NetworkReachability::ViaCarrierDataNetwork, true},
+        {NetworkReachability::ViaLocalAreaNetwork, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.reachability));
+        setReachability(c.reachability);
+        auto* factory = createFactory();
+        EXPECT_EQ(RouteProviderFactory::Instance.get(), factory);
+        EXPECT_EQ(factory->Provider(), c.online ? static_cast<IRouteProvider*>(online) : offline);
+        EXPECT_EQ(factory->lastKnownNetworkState, c.reachability);
+        engine.destroyImmediate(factory->gameObject());
+    }
+}
+
+// One walk through the reachability changes that matter: each row is the reachability
+// of a frame, the provider chosen after it and how often the network-return event has
+// been raised by then.
+TEST_F(RouteProviderFactoryTest, FollowsReachabilityEveryFrame) {
+    setReachability(NetworkReachability::NotReachable);
+    auto* factory = createFactory();
+    int raised = 0;
+    RouteProviderFactory::OnNetworkStateChanged->addListener([&] { ++raised; });
+
+    const struct {
+        NetworkReachability reachability;
+        bool online;
+        int raised;
+    } frames[] = {
+        {NetworkReachability::NotReachable, false, 0},
+        {NetworkReachability::ViaLocalAreaNetwork, true, 1},     // the network comes back
+        {NetworkReachability::ViaLocalAreaNetwork, true, 1},     // once, not every frame
+        {NetworkReachability::ViaCarrierDataNetwork, true, 1},   // Wi-Fi to carrier: nothing
+        {NetworkReachability::ViaLocalAreaNetwork, true, 1},
+        {NetworkReachability::NotReachable, false, 1},           // lost: offline, nothing raised
+        {NetworkReachability::NotReachable, false, 1},
+        {NetworkReachability::ViaCarrierDataNetwork, true, 2},   // back again: raised again
+    };
+    int frame = 0;
+    for (const auto& f : frames) {
+        SCOPED_TRACE(frame++);
+        setReachability(f.reachability);
+        engine.step();
+        EXPECT_EQ(factory->Provider(), f.online ? static_cast<IRouteProvider*>(online) : offline);
+        EXPECT_EQ(factory->lastKnownNetworkState, f.reachability);
+        EXPECT_EQ(raised, f.raised);
+    }
+}
+
+TEST_F(RouteProviderFactoryTest, ScriptedReachabilityIsSeenWithinAFrame) {
+    setReachability(NetworkReachability::NotReachable);
+    auto* factory = createFactory();
+    int raised = 0;
+    RouteProviderFactory::OnNetworkStateChanged->addListener([&] { ++raised; });
+    engine.application().scriptReachability({{0.05, NetworkReachability::ViaLocalAreaNetwork}});
+    engine.step(5);  // 1/60 s frames: the change applies in the third or fourth
+    EXPECT_EQ(factory->Provider(), online);
+    EXPECT_EQ(raised, 1);
+}
+
+TEST_F(RouteProviderFactoryTest, SecondFactoryReplacesInstanceAndEvent) {
+    setReachability(NetworkReachability::NotReachable);
+    auto* first = createFactory();
+    int firstListener = 0;
+    RouteProviderFactory::OnNetworkStateChanged->addListener([&] { ++firstListener; });
+    const auto firstEvent = RouteProviderFactory::OnNetworkStateChanged;
+
+    auto* second = createFactory();
+    EXPECT_EQ(RouteProviderFactory::Instance.get(), second);
+    EXPECT_NE(RouteProviderFactory::OnNetworkStateChanged, firstEvent);
+    EXPECT_EQ(RouteProviderFactory::OnNetworkStateChanged->listenerCount(), 0u);
+    int secondListener = 0;
+    RouteProviderFactory::OnNetworkStateChanged->addListener([&] { ++secondListener; });
+
+    // Both factories still live: both follow reachability, the event is raised once.
+    setReachability(NetworkReachability::ViaLocalAreaNetwork);
+    engine.step();
+    EXPECT_EQ(first->Provider(), online);
+    EXPECT_EQ(second->Provider(), online);
+    EXPECT_EQ(firstListener, 0);
+    EXPECT_EQ(secondListener, 1);
+
+    // The replaced factory going away leaves the live one in place.
+    engine.destroyImmediate(first->gameObject());
+    EXPECT_EQ(RouteProviderFactory::Instance.get(), second);
+    setReachability(NetworkReachability::NotReachable);
+    engine.step();
+    setReachability(NetworkReachability::ViaCarrierDataNetwork);
+    engine.step();
+    EXPECT_EQ(secondListener, 2);
+
+    engine.destroyImmediate(second->gameObject());
+    EXPECT_FALSE(RouteProviderFactory::Instance);
+}
+
+TEST_F(RouteProviderFactoryTest, ListenerCreatingAFactoryDuringTheRaise) {
+    setReachability(NetworkReachability::NotReachable);
+    createFactory();
+    int calls = 0;
+    RouteProviderFactory::OnNetworkStateChanged->addListener([&] {
+        ++calls;
+        if (calls == 1) createFactory();  // a scene reload from inside the handler
+    });
+    RouteProviderFactory::OnNetworkStateChanged->addListener([&] { ++calls; });
+    setReachability(NetworkReachability::ViaLocalAreaNetwork);
+    engine.step();
+    EXPECT_EQ(calls, 2);  // the raise finished on the event it started with
+}
+
+TEST_F(RouteProviderFactoryTest, ProviderIsSettableAndReadsAbsentOnceDestroyed) {
+    setReachability(NetworkReachability::ViaLocalAreaNetwork);
+    auto* factory = createFactory();
+    factory->Provider(offline);
+    EXPECT_EQ(factory->Provider(), offline);
+    engine.destroyImmediate(offline);
+    EXPECT_EQ(factory->Provider(), nullptr);
+    factory->Provider(online);
+    EXPECT_EQ(factory->Provider(), online);
+}
+
+// Stands in for a route object whose Delete removes its files.
+struct DeletableRoute : RouteObject, IDeletable {
+    std::vector<std::string>* log = nullptr;
+    void Delete() override { log->push_back("deleted"); }
+};
+
+TEST_F(RouteProviderFactoryTest, DeleteRouteDependenciesDeletesThenCallsBack) {
+    std::vector<std::string> log;
+    DeletableRoute route;
+    route.log = &log;
+    online->deleteRouteDependencies(route, [&] { log.push_back("completed"); });
+    EXPECT_EQ(log, (std::vector<std::string>{"deleted", "completed"}));
+
+    online->deleteRouteDependencies(route, nullptr);  // no callback: still deletes
+    EXPECT_EQ(log.size(), 3u);
+}
+
+}  // namespace
