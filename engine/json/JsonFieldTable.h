@@ -54,8 +54,6 @@ public:
     // keys in field order cost one comparison each.
     const Field* find(std::string_view key, std::size_t& next) const;
 
-    const std::vector<Field>& fields() const { return fields_; }
-
 private:
     template <class T>
     static JsonFieldTable build(T& instance) {

@@ -25,6 +25,15 @@ simdjson::dom::parser& threadParser() {
 
 void readValue(void* target, const JsonValueType& type, element value);
 
+// Writes the value when it has the field's JSON type; otherwise the field stays as it is.
+template <class T>
+void store(void* target, simdjson::simdjson_result<T> result) {
+    T v;
+    if (std::move(result).get(v) == simdjson::SUCCESS) {
+        *static_cast<T*>(target) = v;
+    }
+}
+
 void readRecord(void* record, const JsonFieldTable& table, simdjson::dom::object object) {
     std::size_t next = 0;
     for (simdjson::dom::key_value_pair field : object) {
@@ -36,13 +45,9 @@ void readRecord(void* record, const JsonFieldTable& table, simdjson::dom::object
 
 void readValue(void* target, const JsonValueType& type, element value) {
     switch (type.kind) {
-        case Kind::Bool: {
-            bool b;
-            if (value.get_bool().get(b) == simdjson::SUCCESS) {
-                *static_cast<bool*>(target) = b;
-            }
+        case Kind::Bool:
+            store(target, value.get_bool());
             return;
-        }
         case Kind::Int32: {
             std::int64_t i;
             if (value.get_int64().get(i) == simdjson::SUCCESS && i >= std::numeric_limits<std::int32_t>::min() &&
@@ -51,13 +56,9 @@ void readValue(void* target, const JsonValueType& type, element value) {
             }
             return;
         }
-        case Kind::Int64: {
-            std::int64_t i;
-            if (value.get_int64().get(i) == simdjson::SUCCESS) {
-                *static_cast<std::int64_t*>(target) = i;
-            }
+        case Kind::Int64:
+            store(target, value.get_int64());
             return;
-        }
         case Kind::Float: {
             double d;
             if (value.get_double().get(d) == simdjson::SUCCESS && std::fabs(d) <= FLT_MAX) {
@@ -65,13 +66,9 @@ void readValue(void* target, const JsonValueType& type, element value) {
             }
             return;
         }
-        case Kind::Double: {
-            double d;
-            if (value.get_double().get(d) == simdjson::SUCCESS) {
-                *static_cast<double*>(target) = d;
-            }
+        case Kind::Double:
+            store(target, value.get_double());
             return;
-        }
         case Kind::String: {
             std::string_view s;
             if (value.get_string().get(s) == simdjson::SUCCESS) {

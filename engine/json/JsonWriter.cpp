@@ -41,6 +41,17 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
     return length;
 }
 
+// Shortest text that reads back to the same value; JSON has no form for NaN and infinities.
+template <class F>
+void appendFloating(std::string& out, F value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char buffer[32];
+    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
 }  // namespace
 
 void JsonWriter::newline() {
@@ -107,22 +118,12 @@ void JsonWriter::scalar(std::int64_t value) {
 
 void JsonWriter::scalar(float value) {
     separate();
-    if (!std::isfinite(value)) {
-        out_ += "null";
-        return;
-    }
-    char buffer[32];
-    out_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    appendFloating(out_, value);
 }
 
 void JsonWriter::scalar(double value) {
     separate();
-    if (!std::isfinite(value)) {
-        out_ += "null";
-        return;
-    }
-    char buffer[32];
-    out_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    appendFloating(out_, value);
 }
 
 void JsonWriter::scalar(const std::string& value) {

@@ -310,6 +310,25 @@ TEST(JsonUtilityWrite, OutputAlwaysReadsBack) {
     EXPECT_EQ(back->name, "ok \uFFFD\uFFFD end \uFFFD\uFFFD\uFFFD \xF0\x9F\x98\x80");
 }
 
+struct Node {
+    std::string name;
+    std::vector<Node> children;
+    template <class V>
+    void Fields(V& v) {
+        v("name", name);
+        v("children", children);
+    }
+    bool operator==(const Node&) const = default;
+};
+
+TEST(JsonUtilityRead, RecordsMayHoldListsOfThemselves) {
+    std::optional<Node> tree =
+        JsonUtility::FromJson<Node>(R"({"name":"root","children":[{"name":"a","children":[{"name":"a1"}]},{}]})");
+    ASSERT_TRUE(tree.has_value());
+    EXPECT_EQ(*tree, (Node{"root", {Node{"a", {Node{"a1", {}}}}, Node{}}}));
+    EXPECT_EQ(JsonUtility::FromJson<Node>(JsonUtility::ToJson(*tree, true)), tree);
+}
+
 TEST(JsonUtilityRead, ThreadsReadAtTheSameTime) {
     const std::string json = JsonUtility::ToJson(storedRoute());
     std::vector<std::thread> threads;
