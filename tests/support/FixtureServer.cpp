@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <condition_variable>
 #include <csignal>
@@ -138,7 +139,8 @@ private:
 
 constexpr std::size_t kPiece = 256 * 1024;
 
-void sendBody(const Reply& reply, const std::shared_ptr<Body>& body, httplib::Response& res) {
+void sendBody(const Reply& reply, const std::shared_ptr<Body>& body, httplib::Response& res,
+              const std::shared_ptr<std::atomic<bool>>& stopping) {
     const std::size_t size = body->size();
     switch (reply.fault) {
     case Fault::None:
@@ -161,6 +163,18 @@ void sendBody(const Reply& reply, const std::shared_ptr<Body>& body, httplib::Re
                                              return true;
                                          });
         return;
+    case Fault::Stall: {
+        const std::size_t sent = size / 2;
+        res.set_content_provider(std::max<std::size_t>(size, 1), reply.contentType,
+                                 [body, sent, stopping](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                     if (offset < sent) return body->write(offset, std::min({length, kPiece, sent - offset}), sink);
+                                     // Bounded, so that a forgotten stop() cannot hang a test run.
+                                     for (int i = 0; i < 6000 && !*stopping && sink.is_writable(); ++i)
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                                     return false;
+                                 });
+        return;
+    }
     case Fault::WrongContentLength:
     case Fault::CutShort: {
         // Announces more than is sent; returning false from the provider makes the server
@@ -201,6 +215,7 @@ struct FixtureServer::State {
     std::vector<Route> routes;
     std::vector<Injection> injections;
     std::vector<RecordedRequest> requests;
+    std::shared_ptr<std::atomic<bool>> stopping = std::make_shared<std::atomic<bool>>(false);
 
     void handle(const httplib::Request& req, httplib::Response& res) {
         RecordedRequest record;
@@ -261,7 +276,7 @@ struct FixtureServer::State {
         }
         res.status = reply.status;
         for (const auto& [key, value] : reply.headers) res.set_header(key, value);
-        sendBody(reply, body, res);
+        sendBody(reply, body, res, stopping);
     }
 };
 
@@ -300,6 +315,7 @@ bool FixtureServer::start() {
 
 void FixtureServer::stop() {
     if (!state_->thread.joinable()) return;
+    *state_->stopping = true;
     state_->server.stop();
     state_->thread.join();
 }

@@ -20,6 +20,7 @@ enum class Fault {
     WrongContentLength,  // Content-Length larger than the body, connection closed after it
     CutShort,            // correct Content-Length, half the body, then the connection closes
     Drop,                // the connection is closed before any byte of a reply
+    Stall,               // correct Content-Length, half the body, then nothing until stop()
 };
 
 struct Reply {
