@@ -41,11 +41,10 @@ public:
             return *this;
         }
         void operator++(int) { ++*this; }
-        friend bool operator==(const iterator& it, std::default_sentinel_t) {
-            return it.current_ == std::ranges::end(it.parent_->base_);
-        }
+        friend bool operator==(const iterator& it, std::default_sentinel_t) { return it.atEnd(); }
 
     private:
+        bool atEnd() const { return current_ == std::ranges::end(parent_->base_); }
         // Moves to the next element whose key is new and records that key.
         void skipSeen() {
             auto end = std::ranges::end(parent_->base_);
