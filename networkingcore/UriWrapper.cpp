@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "networkingcore/CultureDateTime.h"
+#include "engine/culture/DateTimeText.h"
 
 namespace RerivavOveda::NetworkingCore::Classes {
 
@@ -13,7 +13,7 @@ UriWrapper::UriWrapper(engine::Uri location, DateTime lastUpdated)
     : location(std::move(location)), last_updated(lastUpdated) {}
 
 UriWrapper::UriWrapper(engine::Uri location, std::string_view lastUpdatedText) : location(std::move(location)) {
-    if (auto parsed = Misc::CultureDateTime::parseCurrent(lastUpdatedText)) last_updated = *parsed;
+    if (auto parsed = engine::DateTimeText::parse(lastUpdatedText)) last_updated = *parsed;
 }
 
 }  // namespace RerivavOveda::NetworkingCore::Classes

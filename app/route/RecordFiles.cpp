@@ -4,10 +4,9 @@
 
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
-#include "networkingcore/CultureDateTime.h"
+#include "engine/culture/DateTimeText.h"
 #include "networkingcore/Extensions.h"
 
-using RerivavOveda::NetworkingCore::Misc::CultureDateTime;
 using RerivavOveda::NetworkingCore::Misc::Extensions;
 using RerivavOveda::NetworkingToolkit::Classes::FileWrapper;
 
@@ -32,7 +31,7 @@ std::shared_ptr<FileWrapper> RecordFiles::fileWrapper(std::string_view url, std:
         return nullptr;
     }
     if (updatedAt.empty()) return std::make_shared<FileWrapper>(std::move(*uri));
-    auto lastUpdated = CultureDateTime::parseInvariant(updatedAt);
+    auto lastUpdated = engine::DateTimeText::parse(updatedAt, engine::Culture::invariant());
     if (!lastUpdated) {
         engine::Log::warning("Failed to parse " + std::string(updatedAt) + " for " + std::string(url));
         return std::make_shared<FileWrapper>(std::move(*uri));

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "engine/culture/Culture.h"
+
 using RerivavOveda::NetworkingCore::Classes::UriWrapper;
 
 namespace {
@@ -39,6 +41,16 @@ TEST(UriWrapper, ParsesDateTextsAndKeepsUnknownForTheRest) {
         EXPECT_EQ(wrapper.last_updated, UriWrapper::unknownTime()) << text;
         EXPECT_EQ(wrapper.location, url);
     }
+}
+
+TEST(UriWrapper, ReadsTheCurrentCulturesDefaultText) {
+    engine::Uri url("https://cdn.example.org/a.png");
+    auto expected = sys_days{year{2019} / 5 / 14} + hours{9} + minutes{38} + seconds{46};
+    ASSERT_TRUE(engine::Culture::setCurrent("nl"));
+    EXPECT_EQ(UriWrapper(url, std::string_view("14-5-2019 09:38:46")).last_updated, expected);
+    EXPECT_EQ(UriWrapper(url, std::string_view("2019-05-14T09:38:46Z")).last_updated, expected);
+    engine::Culture::setCurrent("");
+    EXPECT_EQ(UriWrapper(url, std::string_view("14-5-2019 09:38:46")).last_updated, UriWrapper::unknownTime());
 }
 
 }  // namespace
