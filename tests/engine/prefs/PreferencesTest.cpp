@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -177,6 +178,24 @@ TEST_F(PreferencesTest, TwoConnectionsSeeEachOthersWrites) {
     EXPECT_EQ(b.getString("k"), "from a");
     EXPECT_TRUE(b.setInt("k", 2));
     EXPECT_EQ(a.getInt("k"), 2);
+}
+
+// Another writer holding the lock for a moment makes a setter wait, not fail.
+TEST_F(PreferencesTest, WriterWaitsForAnotherConnectionsLock) {
+    Preferences prefs(db_);
+    ASSERT_TRUE(prefs.isOpen());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db_.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO prefs VALUES('other', 'text', 'x')", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    EXPECT_TRUE(prefs.setString("mine", "y")) << prefs.lastError();
+    release.join();
+    sqlite3_close(other);
+    EXPECT_EQ(prefs.getString("other"), "x");
+    EXPECT_EQ(prefs.getString("mine"), "y");
 }
 
 // A damaged file must stay exactly as it was: no repair, no fresh database in its place.
