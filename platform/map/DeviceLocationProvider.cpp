@@ -45,14 +45,6 @@ void DeviceLocationProvider::tick(double engineTime) {
     }
 }
 
-void DeviceLocationProvider::reset() {
-    current_ = Location{};
-    updated_ = engine::Event<const Location&>{};
-    stopTrack();
-    trackStart_ = 0.0;
-    now_ = 0.0;
-}
-
 void DeviceLocationProvider::publish(GeoCoordinate position, float accuracy) {
     current_.latitudeLongitude = position;
     current_.accuracy = accuracy;

@@ -53,9 +53,6 @@ public:
     void collect() override;
     void wait(std::chrono::nanoseconds maxWait) override;
 
-    // Back to the state of a device without a fix, listeners included (between runs).
-    void reset();
-
 private:
     void publish(GeoCoordinate position, float accuracy);
 
