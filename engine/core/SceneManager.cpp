@@ -13,6 +13,8 @@ void SceneManager::registerBuilder(const std::string& name, Builder builder) { b
 
 bool SceneManager::hasBuilder(const std::string& name) const { return builders_.count(name) > 0; }
 
+bool SceneManager::removeBuilder(const std::string& name) { return builders_.erase(name) > 0; }
+
 Scene* SceneManager::build(const std::string& name) {
     auto it = builders_.find(name);
     if (it == builders_.end()) {

@@ -30,6 +30,8 @@ public:
 
     void registerBuilder(const std::string& name, Builder builder);
     bool hasBuilder(const std::string& name) const;
+    // Forgets a builder (a content package's scene when the package is unloaded).
+    bool removeBuilder(const std::string& name);
 
     // Builds the scene at once and keeps it loaded for the run (never unloaded).
     Scene* loadRoot(const std::string& name);

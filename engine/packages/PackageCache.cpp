@@ -1,7 +1,5 @@
 #include "engine/packages/PackageCache.h"
 
-#include <zip.h>
-
 #include <fmt/format.h>
 
 #include <memory>
@@ -9,6 +7,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/packages/PackageArchive.h"
+#include "engine/packages/PackageManifest.h"
 
 namespace engine {
 
@@ -92,16 +92,8 @@ bool PackageCache::put(const std::string& name, const Hash128& hash, const std::
 }
 
 bool PackageCache::isPackage(const std::filesystem::path& file, std::string* error) {
-    auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
-        return false;
-    };
-    int code = 0;
-    zip_t* raw = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!raw) return fail("not a zip archive");
-    std::unique_ptr<zip_t, void (*)(zip_t*)> archive(raw, zip_discard);
-    if (zip_name_locate(archive.get(), "manifest.json", 0) < 0) return fail("no manifest.json in the archive");
-    return true;
+    auto archive = PackageArchive::read(file, error);
+    return archive && PackageManifest::fromArchive(*archive, error);
 }
 
 }  // namespace engine
