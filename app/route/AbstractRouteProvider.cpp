@@ -26,7 +26,8 @@ std::string AbstractRouteProvider::userIdText(const QuonApp& app, const User* u)
 }
 
 void AbstractRouteProvider::deleteRouteDependencies(RouteObject& r, std::function<void()> onComplete) {
-    // The route object removes its own files.
+    // A route removes its own files (IDeletable); RouteObject does not implement it yet,
+    // and until it does only the callback remains to be done here.
     if (auto* deletable = dynamic_cast<IDeletable*>(&r)) deletable->Delete();
     if (onComplete) onComplete();
 }
