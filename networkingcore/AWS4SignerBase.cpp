@@ -17,37 +17,39 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
+char lowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+void appendLower(std::string& out, std::string_view s) {
+    const std::size_t at = out.size();
+    out += s;
+    for (std::size_t i = at; i < out.size(); ++i) out[i] = lowerChar(out[i]);
 }
 
-// Trim, then fold each run of white space into one blank.
-std::string foldWhitespace(std::string_view value) {
-    std::string out;
-    out.reserve(value.size());
-    bool pendingBlank = false;
-    for (char c : value) {
-        if (isSpace(c)) {
-            pendingBlank = !out.empty();
-            continue;
-        }
-        if (pendingBlank) out.push_back(' ');
-        pendingBlank = false;
-        out.push_back(c);
+// Appends the value trimmed, each run of white space folded into one blank.
+void appendFolded(std::string& out, std::string_view value) {
+    std::size_t i = 0;
+    bool first = true;
+    while (true) {
+        while (i < value.size() && isSpace(value[i])) ++i;
+        if (i == value.size()) return;
+        std::size_t end = i;
+        while (end < value.size() && !isSpace(value[end])) ++end;
+        if (!first) out.push_back(' ');
+        out.append(value.substr(i, end - i));
+        first = false;
+        i = end;
     }
-    return out;
 }
 
 // Headers by lower-cased name, in the order both canonical forms use.
-std::vector<std::pair<std::string, const std::string*>> sortedHeaders(const AWS4SignerBase::HeaderMap& headers) {
-    std::vector<std::pair<std::string, const std::string*>> sorted;
+std::vector<const AWS4SignerBase::HeaderMap::value_type*> sortedHeaders(const AWS4SignerBase::HeaderMap& headers) {
+    std::vector<const AWS4SignerBase::HeaderMap::value_type*> sorted;
     sorted.reserve(headers.size());
-    for (const auto& [name, value] : headers) sorted.emplace_back(lower(name), &value);
-    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : headers) sorted.push_back(&entry);
+    std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) {
+        return std::lexicographical_compare(a->first.begin(), a->first.end(), b->first.begin(), b->first.end(),
+                                            [](char x, char y) { return lowerChar(x) < lowerChar(y); });
+    });
     return sorted;
 }
 
@@ -95,23 +97,36 @@ std::span<const unsigned char> bytesOf(std::string_view text) {
 }  // namespace
 
 std::string AWS4SignerBase::CanonicalizeHeaderNames(const HeaderMap& headers) {
-    std::string out;
-    for (const auto& [name, value] : sortedHeaders(headers)) {
-        if (!out.empty()) out.push_back(';');
-        out += name;
-    }
-    return out;
+    std::string names;
+    CanonicalizeHeadersAndNames(headers, &names, nullptr);
+    return names;
 }
 
 std::string AWS4SignerBase::CanonicalizeHeaders(const HeaderMap& headers) {
-    std::string out;
-    for (const auto& [name, value] : sortedHeaders(headers)) {
-        out += name;
-        out.push_back(':');
-        out += foldWhitespace(*value);
-        out.push_back('\n');
+    std::string canonical;
+    CanonicalizeHeadersAndNames(headers, nullptr, &canonical);
+    return canonical;
+}
+
+void AWS4SignerBase::CanonicalizeHeadersAndNames(const HeaderMap& headers, std::string* names,
+                                                 std::string* canonical) {
+    const auto sorted = sortedHeaders(headers);
+    std::size_t size = 0;
+    for (const auto* entry : sorted) size += entry->first.size() + entry->second.size() + 2;
+    if (names) names->reserve(names->size() + size);
+    if (canonical) canonical->reserve(canonical->size() + size);
+    for (const auto* entry : sorted) {
+        if (names) {
+            if (!names->empty()) names->push_back(';');
+            appendLower(*names, entry->first);
+        }
+        if (canonical) {
+            appendLower(*canonical, entry->first);
+            canonical->push_back(':');
+            appendFolded(*canonical, entry->second);
+            canonical->push_back('\n');
+        }
     }
-    return out;
 }
 
 std::string AWS4SignerBase::CanonicalResourcePath(const engine::Uri& uri) {
@@ -182,11 +197,10 @@ AWS4SignerBase::Hash AWS4SignerBase::ComputeHash(std::string_view data) {
 
 std::string AWS4SignerBase::ToHexString(std::span<const unsigned char> data, bool lowercase) {
     const char* digits = lowercase ? "0123456789abcdef" : "0123456789ABCDEF";
-    std::string out;
-    out.reserve(data.size() * 2);
-    for (unsigned char b : data) {
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 15]);
+    std::string out(data.size() * 2, '0');
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        out[2 * i] = digits[data[i] >> 4];
+        out[2 * i + 1] = digits[data[i] & 15];
     }
     return out;
 }

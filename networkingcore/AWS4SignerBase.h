@@ -71,6 +71,9 @@ public:
     static std::string ToHexString(std::span<const unsigned char> data, bool lowercase);
 
 protected:
+    // Both canonical header forms from one sort; either output may be null.
+    static void CanonicalizeHeadersAndNames(const HeaderMap& headers, std::string* names, std::string* canonical);
+
     AWS4SignerBase() = default;
     AWS4SignerBase(const AWS4SignerBase&) = default;
     AWS4SignerBase& operator=(const AWS4SignerBase&) = default;

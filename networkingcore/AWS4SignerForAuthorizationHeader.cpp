@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -52,27 +50,67 @@ std::string canonicalQuery(std::string_view queryParameters) {
     return out;
 }
 
+// yyyyMMddTHHmmssZ of the UTC second.
+std::string basicTimestamp(engine::Clock::TimePoint now) {
+    const auto day = std::chrono::floor<std::chrono::days>(now);
+    const std::chrono::year_month_day date{day};
+    const std::chrono::hh_mm_ss time{std::chrono::floor<std::chrono::seconds>(now - day)};
+    std::string out = "00000000T000000Z";
+    auto put = [&out](std::size_t at, unsigned value, std::size_t digits) {
+        for (std::size_t i = digits; i-- > 0; value /= 10) out[at + i] = static_cast<char>('0' + value % 10);
+    };
+    put(0, static_cast<unsigned>(static_cast<int>(date.year())), 4);
+    put(4, static_cast<unsigned>(date.month()), 2);
+    put(6, static_cast<unsigned>(date.day()), 2);
+    put(9, static_cast<unsigned>(time.hours().count()), 2);
+    put(11, static_cast<unsigned>(time.minutes().count()), 2);
+    put(13, static_cast<unsigned>(time.seconds().count()), 2);
+    return out;
+}
+
+// The derived key depends only on the secret, the day, the region and the service, so it is
+// kept for the last such scope of each thread, as the service's own client libraries do; it
+// saves four of the five keyed hashes of a signature. The entry is identified by the secret's
+// digest, so no copy of the secret is kept.
+const AWS4SignerBase::Hash& signingKey(std::string_view secret, std::string_view region, std::string_view date,
+                                       std::string_view service) {
+    struct Entry {
+        bool valid = false;
+        AWS4SignerBase::Hash secretDigest{};
+        std::string date;
+        std::string region;
+        std::string service;
+        AWS4SignerBase::Hash key{};
+    };
+    thread_local Entry entry;
+    const AWS4SignerBase::Hash digest = AWS4SignerBase::ComputeHash(secret);
+    if (!entry.valid || entry.secretDigest != digest || entry.date != date || entry.region != region ||
+        entry.service != service) {
+        entry.key = AWS4SignerBase::DeriveSigningKey(AWS4SignerBase::HMACSHA256, secret, region, date, service);
+        entry.secretDigest = digest;
+        entry.date = date;
+        entry.region = region;
+        entry.service = service;
+        entry.valid = true;
+    }
+    return entry.key;
+}
+
 }  // namespace
 
 std::string AWS4SignerForAuthorizationHeader::ComputeSignature(HeaderMap& headers, std::string_view queryParameters,
                                                                std::string_view bodyHash,
                                                                std::string_view awsAccessKey,
                                                                std::string_view awsSecretKey) const {
-    // yyyyMMddTHHmmssZ and yyyyMMdd of the same second.
-    std::time_t now = std::chrono::system_clock::to_time_t(engine::Clock::utcNow());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char buffer[72];
-    int length = std::snprintf(buffer, sizeof buffer, "%04d%02d%02dT%02d%02d%02dZ", utc.tm_year + 1900,
-                               utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
-    std::string timestamp(buffer, static_cast<std::size_t>(std::max(length, 0)));
-    std::string_view dateStamp = std::string_view(timestamp).substr(0, 8);
+    const std::string timestamp = basicTimestamp(engine::Clock::utcNow());
+    const std::string_view dateStamp = std::string_view(timestamp).substr(0, DateStringFormat.size());
 
     setHeader(headers, X_Amz_Date, timestamp);
     setHeader(headers, "Host", EndpointUri.authority());
 
-    std::string signedHeaders = CanonicalizeHeaderNames(headers);
-    std::string canonicalHeaders = CanonicalizeHeaders(headers);
+    std::string signedHeaders;
+    std::string canonicalHeaders;
+    CanonicalizeHeadersAndNames(headers, &signedHeaders, &canonicalHeaders);
     std::string canonicalRequest = CanonicalizeRequest(EndpointUri, HttpMethod, canonicalQuery(queryParameters),
                                                        signedHeaders, canonicalHeaders, bodyHash);
 
@@ -87,8 +125,8 @@ std::string AWS4SignerForAuthorizationHeader::ComputeSignature(HeaderMap& header
     stringToSign.append(scope).append("\n");
     stringToSign.append(ToHexString(ComputeHash(canonicalRequest), true));
 
-    Hash key = DeriveSigningKey(HMACSHA256, awsSecretKey, Region, dateStamp, Service);
-    std::string signature = ToHexString(ComputeKeyedHash(HMACSHA256, key, stringToSign), true);
+    const Hash& key = signingKey(awsSecretKey, Region, dateStamp, Service);
+    const std::string signature = ToHexString(ComputeKeyedHash(HMACSHA256, key, stringToSign), true);
 
     std::string authorization;
     authorization.reserve(128 + awsAccessKey.size() + scope.size() + signedHeaders.size());

@@ -184,6 +184,30 @@ TEST_F(SignerTest, EveryInputChangesTheSignature) {
               base);
 }
 
+// The derived key is reused while secret, day, region and service stay the same; any change
+// must derive anew, or a stale key would sign.
+TEST_F(SignerTest, DerivedKeyFollowsSecretDayRegionAndService) {
+    const std::string url = "http://quon-content.s3-eu-west-1.localhost:8080/content/Android/package";
+    const std::string expected = "Signature=1f1c69fece2ce76ef45880dda958ad2eb5cb043bb1740c5309053a133ce98e79";
+    auto signWith = [&](const std::string& region, const std::string& service, const std::string& secret) {
+        AWS4SignerBase::HeaderMap headers{{"X-Amz-Content-SHA256", kEmpty}, {"content-type", "text/plain"}};
+        return signer(url, "GET", region, service).ComputeSignature(headers, "", kEmpty, "S3RVER", secret);
+    };
+
+    engine::Clock::fix(at(2026, 12, 21, 23, 59, 59));
+    const std::string dayBefore = signWith("eu-west-1", "s3", "S3RVER");
+    engine::Clock::fix(at(2026, 12, 22, 12, 0, 0));
+    EXPECT_NE(signWith("eu-west-1", "s3", "S3RVER").find(expected), std::string::npos);
+    EXPECT_NE(dayBefore.find("/20261221/"), std::string::npos);
+
+    EXPECT_EQ(signWith("eu-west-1", "s3", "S3RVES").find(expected), std::string::npos);
+    EXPECT_NE(signWith("eu-west-1", "s3", "S3RVER").find(expected), std::string::npos);
+    EXPECT_EQ(signWith("eu-west-2", "s3", "S3RVER").find(expected), std::string::npos);
+    EXPECT_NE(signWith("eu-west-1", "s3", "S3RVER").find(expected), std::string::npos);
+    EXPECT_EQ(signWith("eu-west-1", "s4", "S3RVER").find(expected), std::string::npos);
+    EXPECT_NE(signWith("eu-west-1", "s3", "S3RVER").find(expected), std::string::npos);
+}
+
 // A map that already went through a signer (in any letter case) gets its date and host
 // replaced, not doubled.
 TEST_F(SignerTest, ResigningReplacesDateAndHost) {
