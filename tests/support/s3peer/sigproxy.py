@@ -136,7 +136,11 @@ class Handler(BaseHTTPRequestHandler):
             if self.command != "HEAD":
                 self.wfile.write(payload)
             return
-        self.forward(body)
+        try:
+            self.forward(body)
+        except OSError as error:  # s3rver gone or not up yet
+            self.log_message("upstream failed for %s %s: %s", self.command, self.path, error)
+            self.send_error(502, "storage peer unreachable")
 
     def forward(self, body):
         upstream = http.client.HTTPConnection(self.server.upstream_host, self.server.upstream_port, timeout=30)
