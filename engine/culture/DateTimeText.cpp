@@ -15,7 +15,7 @@ namespace {
 using TimePoint = DateTimeText::TimePoint;
 
 // Nanosecond time points span 1677-09-21 to 2262-04-11; whole years inside that are safe
-// even after an offset is applied.
+// for the arithmetic below, offsets included.
 constexpr int MIN_YEAR = 1678;
 constexpr int MAX_YEAR = 2261;
 
@@ -46,6 +46,9 @@ std::optional<TimePoint> join(const Fields& f, std::chrono::minutes offset = {})
     }
     auto t = date::sys_days{ymd} + std::chrono::hours{f.hour} + std::chrono::minutes{f.minute} + std::chrono::seconds{f.second} +
              std::chrono::nanoseconds{f.nanos} - offset;
+    // An offset may carry the time over a year's edge; what parses must also print and read back.
+    int year = static_cast<int>(date::year_month_day{date::floor<date::days>(t)}.year());
+    if (year < MIN_YEAR || year > MAX_YEAR) return std::nullopt;
     return std::chrono::time_point_cast<TimePoint::duration>(t);
 }
 
@@ -148,6 +151,7 @@ private:
     bool digits(int minCount, int maxCount, long& value) {
         int n = 0;
         value = 0;
+        maxCount = std::min(maxCount, 9);  // a long pattern field must not overflow the value
         while (n < maxCount && at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_]))) {
             value = value * 10 + (text_[at_++] - '0');
             ++n;

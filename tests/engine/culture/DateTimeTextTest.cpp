@@ -190,6 +190,7 @@ TEST_F(DateTimeTextTest, InvalidTextsInEveryCulture) {
         "2026-03-05X14:07:09",
         "0001-01-01T00:00:00Z",  // before the clock's span
         "9999-12-31T23:59:59Z",  // after it
+        "1678-01-01T00:30:00+01:00",  // the offset carries it out of the span
         "99/99/2026 10:00:00",
         "10:00:00",
         "-5-3-2026",
