@@ -28,6 +28,14 @@ constexpr int kMaxCyclesPerFrame = 64;
 
 }  // namespace
 
+Animator::Animator(const Animator& other)
+    : ComponentOf<Animator>(other),
+      onStateEntered(other.onStateEntered),
+      onAnimationEvent(other.onAnimationEvent),
+      controller_(other.controller_),
+      keepStateOnDisable_(other.keepStateOnDisable_),
+      speed_(other.speed_) {}
+
 int Animator::stringToHash(std::string_view name) {
     // FNV-1a over the bytes: cheap, stable, and distinct enough for the few names a
     // controller has.
@@ -82,12 +90,11 @@ Animator::Parameter* Animator::lookup(int hash) const {
     return nullptr;
 }
 
-Animator::Parameter* Animator::find(int hash, AnimatorControllerParameterType type, std::string_view what) const {
-    Parameter* p = lookup(hash);
+Animator::Parameter* Animator::find(const ParameterKey& key, AnimatorControllerParameterType type) const {
+    Parameter* p = lookup(key.hash);
     if (!p) {
-        // Callers by hash have no name to show.
-        if (what.empty()) Log::warning(fmt::format("Animator: parameter hash {} does not exist", hash), this);
-        else Log::warning(fmt::format("Animator: parameter '{}' does not exist", what), this);
+        if (key.name.empty()) Log::warning(fmt::format("Animator: parameter hash {} does not exist", key.hash), this);
+        else Log::warning(fmt::format("Animator: parameter '{}' does not exist", key.name), this);
         return nullptr;
     }
     if (p->type != type) {
@@ -97,47 +104,25 @@ Animator::Parameter* Animator::find(int hash, AnimatorControllerParameterType ty
     return p;
 }
 
-void Animator::setFloat(std::string_view name, float value) {
-    if (Parameter* p = find(stringToHash(name), AnimatorControllerParameterType::Float, name)) p->floatValue = value;
+void Animator::setFloat(ParameterKey key, float value) {
+    if (Parameter* p = find(key, AnimatorControllerParameterType::Float)) p->floatValue = value;
 }
-void Animator::setFloat(int hash, float value) {
-    if (Parameter* p = find(hash, AnimatorControllerParameterType::Float, {})) p->floatValue = value;
-}
-float Animator::getFloat(std::string_view name) const {
-    const Parameter* p = find(stringToHash(name), AnimatorControllerParameterType::Float, name);
+float Animator::getFloat(ParameterKey key) const {
+    const Parameter* p = find(key, AnimatorControllerParameterType::Float);
     return p ? p->floatValue : 0.0f;
 }
-float Animator::getFloat(int hash) const {
-    const Parameter* p = find(hash, AnimatorControllerParameterType::Float, {});
-    return p ? p->floatValue : 0.0f;
+void Animator::setBool(ParameterKey key, bool value) {
+    if (Parameter* p = find(key, AnimatorControllerParameterType::Bool)) p->boolValue = value;
 }
-
-void Animator::setBool(std::string_view name, bool value) {
-    if (Parameter* p = find(stringToHash(name), AnimatorControllerParameterType::Bool, name)) p->boolValue = value;
-}
-void Animator::setBool(int hash, bool value) {
-    if (Parameter* p = find(hash, AnimatorControllerParameterType::Bool, {})) p->boolValue = value;
-}
-bool Animator::getBool(std::string_view name) const {
-    const Parameter* p = find(stringToHash(name), AnimatorControllerParameterType::Bool, name);
+bool Animator::getBool(ParameterKey key) const {
+    const Parameter* p = find(key, AnimatorControllerParameterType::Bool);
     return p && p->boolValue;
 }
-bool Animator::getBool(int hash) const {
-    const Parameter* p = find(hash, AnimatorControllerParameterType::Bool, {});
-    return p && p->boolValue;
+void Animator::setTrigger(ParameterKey key) {
+    if (Parameter* p = find(key, AnimatorControllerParameterType::Trigger)) p->boolValue = true;
 }
-
-void Animator::setTrigger(std::string_view name) {
-    if (Parameter* p = find(stringToHash(name), AnimatorControllerParameterType::Trigger, name)) p->boolValue = true;
-}
-void Animator::setTrigger(int hash) {
-    if (Parameter* p = find(hash, AnimatorControllerParameterType::Trigger, {})) p->boolValue = true;
-}
-void Animator::resetTrigger(std::string_view name) {
-    if (Parameter* p = find(stringToHash(name), AnimatorControllerParameterType::Trigger, name)) p->boolValue = false;
-}
-void Animator::resetTrigger(int hash) {
-    if (Parameter* p = find(hash, AnimatorControllerParameterType::Trigger, {})) p->boolValue = false;
+void Animator::resetTrigger(ParameterKey key) {
+    if (Parameter* p = find(key, AnimatorControllerParameterType::Trigger)) p->boolValue = false;
 }
 
 bool Animator::hasParameter(std::string_view name) const { return lookup(stringToHash(name)) != nullptr; }

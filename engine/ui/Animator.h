@@ -24,6 +24,10 @@ namespace engine {
 // keepAnimatorStateOnDisable is set.
 class Animator : public ComponentOf<Animator> {
 public:
+    Animator() = default;
+    // A copy (instantiate) plays the same controller from its defaults, as a fresh object does.
+    Animator(const Animator& other);
+
     // The hash parameters and states are known by; stable across runs.
     static int stringToHash(std::string_view name);
 
@@ -37,20 +41,24 @@ public:
     float speed() const { return speed_; }
     void setSpeed(float speed) { speed_ = speed; }
 
-    // Parameters, by name or by hash. An unknown parameter or one of another type is
-    // reported as a warning and leaves everything as it was.
-    void setFloat(std::string_view name, float value);
-    void setFloat(int hash, float value);
-    float getFloat(std::string_view name) const;
-    float getFloat(int hash) const;
-    void setBool(std::string_view name, bool value);
-    void setBool(int hash, bool value);
-    bool getBool(std::string_view name) const;
-    bool getBool(int hash) const;
-    void setTrigger(std::string_view name);
-    void setTrigger(int hash);
-    void resetTrigger(std::string_view name);
-    void resetTrigger(int hash);
+    // A parameter named or given by its hash.
+    struct ParameterKey {
+        ParameterKey(int h) : hash(h) {}
+        ParameterKey(std::string_view n) : hash(stringToHash(n)), name(n) {}
+        ParameterKey(const char* n) : ParameterKey(std::string_view(n)) {}
+        ParameterKey(const std::string& n) : ParameterKey(std::string_view(n)) {}
+        int hash;
+        std::string_view name;  // empty when given by hash
+    };
+
+    // An unknown parameter or one of another type is reported as a warning and leaves
+    // everything as it was.
+    void setFloat(ParameterKey key, float value);
+    float getFloat(ParameterKey key) const;
+    void setBool(ParameterKey key, bool value);
+    bool getBool(ParameterKey key) const;
+    void setTrigger(ParameterKey key);
+    void resetTrigger(ParameterKey key);
     bool hasParameter(std::string_view name) const;
 
     int layerCount() const;
@@ -85,7 +93,7 @@ private:
     };
 
     void ensureInitialized() const;
-    Parameter* find(int hash, AnimatorControllerParameterType type, std::string_view what) const;
+    Parameter* find(const ParameterKey& key, AnimatorControllerParameterType type) const;
     Parameter* lookup(int hash) const;
     bool conditionsHold(const AnimatorStateTransition& transition, float normalizedTime) const;
     void consumeTriggers(const AnimatorStateTransition& transition);

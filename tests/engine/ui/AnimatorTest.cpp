@@ -171,6 +171,14 @@ TEST_F(AnimatorTest, DisablingReturnsToDefaultsUnlessKeptAndEarlyValuesSurvive) 
     }
     engine.step();
     EXPECT_EQ(other->getComponent<Animator>()->getCurrentAnimatorStateInfo(0).name, "Show");
+
+    // A copy starts from the controller's defaults, not from where the original is.
+    GameObject* copy = engine.instantiate(*go);
+    auto* copied = copy->getComponent<Animator>();
+    EXPECT_EQ(copied->controller(), animator->controller());
+    EXPECT_TRUE(copied->keepAnimatorStateOnDisable());
+    EXPECT_EQ(copied->getCurrentAnimatorStateInfo(1).name, "Closed");
+    EXPECT_FALSE(copied->getBool("Open"));
 }
 
 TEST_F(AnimatorTest, UnknownOrMistypedParametersWarnAndChangeNothing) {
