@@ -192,21 +192,15 @@ bool Animator::conditionsHold(const AnimatorStateTransition& transition, float n
     for (const auto& c : transition.conditions) {
         const Parameter* p = lookup(stringToHash(c.parameter));
         if (!p) return false;
-        bool flag = p->type != AnimatorControllerParameterType::Float && p->boolValue;
+        bool isFloat = p->type == AnimatorControllerParameterType::Float;
+        bool holds = false;
         switch (c.mode) {
-            case AnimatorConditionMode::If:
-                if (p->type == AnimatorControllerParameterType::Float || !flag) return false;
-                break;
-            case AnimatorConditionMode::IfNot:
-                if (p->type == AnimatorControllerParameterType::Float || flag) return false;
-                break;
-            case AnimatorConditionMode::Greater:
-                if (p->type != AnimatorControllerParameterType::Float || !(p->floatValue > c.threshold)) return false;
-                break;
-            case AnimatorConditionMode::Less:
-                if (p->type != AnimatorControllerParameterType::Float || !(p->floatValue < c.threshold)) return false;
-                break;
+            case AnimatorConditionMode::If: holds = !isFloat && p->boolValue; break;
+            case AnimatorConditionMode::IfNot: holds = !isFloat && !p->boolValue; break;
+            case AnimatorConditionMode::Greater: holds = isFloat && p->floatValue > c.threshold; break;
+            case AnimatorConditionMode::Less: holds = isFloat && p->floatValue < c.threshold; break;
         }
+        if (!holds) return false;
     }
     return true;
 }
