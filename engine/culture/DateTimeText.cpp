@@ -109,7 +109,7 @@ long powerOfTen(int n) {
 }
 
 // Reads the text against a pattern. Lenient reading (the culture's own forms) takes one or
-// two digits for every two-letter field, two digits for "yyyy", any run of blanks for a
+// two digits for every two-letter field, two or four digits for "yyyy", any run of blanks for a
 // blank, and any of / - . for a date separator.
 class PatternReader {
 public:
