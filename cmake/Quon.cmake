@@ -8,6 +8,13 @@ if(QUON_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz build instruments every library for coverage and ASan/UBSan; the fuzz targets
+# themselves add the libFuzzer driver (fuzz/CMakeLists.txt).
+if(QUON_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # quon_library(NAME <name> DIR <dir> [DEPS <targets...>])
 # Creates target quon_<name> with alias quon::<name>. Include paths are rooted at the
 # repository, so code includes "engine/core/GameObject.h".
