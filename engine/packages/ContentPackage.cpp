@@ -169,6 +169,14 @@ std::shared_ptr<PackageAssetsRequest> ContentPackage::loadAllAssetsAsync() {
     return request;
 }
 
+void ContentPackage::engineEnded() {
+    loaded_ = false;
+    registeredScenes_.clear();
+    instances_->clear();
+    assets_.clear();
+    archive_.entries.clear();
+}
+
 void ContentPackage::unload(bool unloadAllLoadedObjects) {
     if (!loaded_) return;
     loaded_ = false;

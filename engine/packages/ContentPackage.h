@@ -23,7 +23,8 @@ class Texture;
 // name is the package name. A name is loaded at most once per engine: loading the same
 // name and content again gives the loaded package, another version of it is refused until
 // the loaded one is unloaded. While loaded, its scenes are registered with the scene
-// manager under their names, so they open like any other scene.
+// manager under their names, so they open like any other scene. A package ends with its
+// engine: held beyond it, it counts as unloaded.
 //
 // Loads report through their request and the log; a file that is not a zip, has no
 // manifest or a wrong one fails cleanly and changes nothing already loaded.
@@ -69,8 +70,11 @@ public:
     void unload(bool unloadAllLoadedObjects);
 
 private:
+    friend class LoadedPackages;
     static std::shared_ptr<ContentPackage> open(Engine& engine, const std::filesystem::path& file, std::string& error);
     void registerScenes();
+    // The engine is ending: the package no longer touches it and counts as unloaded.
+    void engineEnded();
 
     Engine& engine_;
     PackageArchive archive_;

@@ -9,7 +9,10 @@ namespace engine {
 
 LoadedPackages::LoadedPackages(Engine& engine) : engine_(engine) { engine_.addPump(this); }
 
-LoadedPackages::~LoadedPackages() { engine_.removePump(this); }
+LoadedPackages::~LoadedPackages() {
+    for (const auto& p : packages_) p->engineEnded();
+    engine_.removePump(this);
+}
 
 LoadedPackages& LoadedPackages::of(Engine& engine) {
     if (auto* loaded = engine.findService<LoadedPackages>()) return *loaded;

@@ -68,23 +68,12 @@ public:
             return false;
         }
         element list;
-        if (o["components"].get(list) == simdjson::SUCCESS) {
-            array a;
-            if (list.get_array().get(a) != simdjson::SUCCESS) return fail(where + ".components", "expected a list");
-            std::size_t i = 0;
-            for (element c : a) {
-                if (!component(c, fmt::format("{}.components[{}]", where, i++), out.components.emplace_back())) return false;
-            }
+        if (o["components"].get(list) == simdjson::SUCCESS &&
+            !eachOf(list, where + ".components", out.components,
+                    [this](element c, const std::string& at, ComponentTemplate& t) { return component(c, at, t); })) {
+            return false;
         }
-        if (o["children"].get(list) == simdjson::SUCCESS) {
-            array a;
-            if (list.get_array().get(a) != simdjson::SUCCESS) return fail(where + ".children", "expected a list");
-            std::size_t i = 0;
-            for (element c : a) {
-                if (!node(c, fmt::format("{}.children[{}]", where, i++), out.children.emplace_back())) return false;
-            }
-        }
-        return true;
+        return o["children"].get(list) != simdjson::SUCCESS || nodeList(list, where + ".children", out.children);
     }
 
     bool component(element e, const std::string& where, ComponentTemplate& out) {
@@ -101,11 +90,17 @@ public:
     }
 
     bool nodeList(element e, const std::string& where, std::vector<NodeTemplate>& out) {
+        return eachOf(e, where, out, [this](element n, const std::string& at, NodeTemplate& t) { return node(n, at, t); });
+    }
+
+    // Reads each item of a list with read(item, where, slot), naming its index on failure.
+    template <class T, class F>
+    bool eachOf(element list, const std::string& where, std::vector<T>& out, F read) {
         array a;
-        if (e.get_array().get(a) != simdjson::SUCCESS) return fail(where, "expected a list of nodes");
+        if (list.get_array().get(a) != simdjson::SUCCESS) return fail(where, "expected a list");
         std::size_t i = 0;
-        for (element n : a) {
-            if (!node(n, fmt::format("{}[{}]", where, i++), out.emplace_back())) return false;
+        for (element item : a) {
+            if (!read(item, fmt::format("{}[{}]", where, i++), out.emplace_back())) return false;
         }
         return true;
     }

@@ -93,42 +93,48 @@ std::optional<PackageArchive> PackageWriter::fromSource(const fs::path& sourceFo
     std::vector<fs::path> files;
     std::string why;
     auto sourceError = [&](const fs::path& file, const std::string& reason) {
-        fail(error, fmt::format("{}: {}", fs::relative(file, sourceFolder, ec).string(), reason));
-        return std::nullopt;
+        return fail(error, fmt::format("{}: {}", fs::relative(file, sourceFolder, ec).string(), reason));
     };
 
-    if (!listFiles(sourceFolder / "templates", files, error)) return std::nullopt;
-    for (const auto& file : files) {
-        if (file.extension() != ".json") return sourceError(file, "templates are .json files");
-        if (!readFile(file, text, error)) return std::nullopt;
-        auto node = PackageManifest::parseNode(text, &why, file.stem().string());
-        if (!node) return sourceError(file, why);
-        PackageManifest::Asset& asset = manifest.assets.emplace_back();
-        asset.kind = PackageManifest::Kind::Template;
-        asset.name = file.stem().string();
-        asset.root = std::move(*node);
-    }
-    files.clear();
-    if (!listFiles(sourceFolder / "scenes", files, error)) return std::nullopt;
-    for (const auto& file : files) {
-        if (file.extension() != ".json") return sourceError(file, "scenes are .json files");
-        if (!readFile(file, text, error)) return std::nullopt;
-        auto roots = PackageManifest::parseScene(text, &why);
-        if (!roots) return sourceError(file, why);
-        PackageManifest::Asset& asset = manifest.assets.emplace_back();
-        asset.kind = PackageManifest::Kind::Scene;
-        asset.name = file.stem().string();
-        asset.roots = std::move(*roots);
+    // The .json files of a folder, each turned into an asset named after the file.
+    auto jsonAssets = [&](const char* folder, PackageManifest::Kind kind, auto&& read) {
+        files.clear();
+        if (!listFiles(sourceFolder / folder, files, error)) return false;
+        for (const auto& file : files) {
+            if (file.extension() != ".json") return sourceError(file, fmt::format("{} are .json files", folder));
+            if (!readFile(file, text, error)) return false;
+            PackageManifest::Asset& asset = manifest.assets.emplace_back();
+            asset.kind = kind;
+            asset.name = file.stem().string();
+            if (!read(asset)) return sourceError(file, why);
+        }
+        return true;
+    };
+    const bool templatesRead = jsonAssets("templates", PackageManifest::Kind::Template, [&](PackageManifest::Asset& asset) {
+        auto node = PackageManifest::parseNode(text, &why, asset.name);
+        if (node) asset.root = std::move(*node);
+        return node.has_value();
+    });
+    if (!templatesRead || !jsonAssets("scenes", PackageManifest::Kind::Scene, [&](PackageManifest::Asset& asset) {
+            auto roots = PackageManifest::parseScene(text, &why);
+            if (roots) asset.roots = std::move(*roots);
+            return roots.has_value();
+        })) {
+        return std::nullopt;
     }
     files.clear();
     if (!listFiles(sourceFolder / "textures", files, error)) return std::nullopt;
     for (const auto& file : files) {
         const std::string extension = lower(file.extension().string());
         if (extension != ".png" && extension != ".jpg" && extension != ".jpeg") {
-            return sourceError(file, "textures are .png, .jpg or .jpeg files");
+            sourceError(file, "textures are .png, .jpg or .jpeg files");
+            return std::nullopt;
         }
         if (!readFile(file, text, error)) return std::nullopt;
-        if (!Texture::decode(text, &why)) return sourceError(file, "not an image: " + why);
+        if (!Texture::decode(text, &why)) {
+            sourceError(file, "not an image: " + why);
+            return std::nullopt;
+        }
         PackageManifest::Asset& asset = manifest.assets.emplace_back();
         asset.kind = PackageManifest::Kind::Texture;
         asset.name = file.stem().string();

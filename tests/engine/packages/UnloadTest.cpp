@@ -89,7 +89,7 @@ TEST_F(UnloadTest, APackageSceneDoesNotReplaceARegisteredOne) {
 }
 
 TEST_F(UnloadTest, PackagesLoadedInAnEngineEndWithIt) {
-    // The engine goes first with its objects; the package and template outlive it safely.
+    // The engine goes first with its objects; the package and template held beyond it are inert.
     auto other = std::make_unique<Engine>(device / "second-device");
     auto held = ContentPackage::loadFromFile(*other, file);
     ASSERT_TRUE(held);
@@ -97,7 +97,9 @@ TEST_F(UnloadTest, PackagesLoadedInAnEngineEndWithIt) {
     otherPrefab->instantiate(*other);
     EXPECT_EQ(ContentPackage::findLoaded(engine, "poi-content"), package) << "registries are per engine";
     other.reset();
-    EXPECT_TRUE(held->isLoaded());
+    EXPECT_FALSE(held->isLoaded());
+    held->unload(true);
+    EXPECT_EQ(held->loadAsset("PrefabParent"), nullptr);
 }
 
 }  // namespace
