@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/route/BoundsCenter.h"
+#include "app/route/CenterPoints.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -42,19 +42,11 @@ std::optional<double> parseCoordinate(std::string_view text, std::string& error)
 }  // namespace
 
 platform::GeoCoordinate RouteDetails::getCenterPoint() const {
-    return BoundsCenter::of(north_bound, south_bound, east_bound, west_bound);
+    return CenterPoints::ofBounds(north_bound, south_bound, east_bound, west_bound);
 }
 
 platform::GeoCoordinate RouteDetails::getCenterPointFromPois() const {
-    if (routeCoordinates.empty()) return {0.0, 0.0};
-    double latitude = 0.0;
-    double longitude = 0.0;
-    for (const auto& c : routeCoordinates) {
-        latitude += c.x;
-        longitude += c.y;
-    }
-    auto n = static_cast<double>(routeCoordinates.size());
-    return {latitude / n, longitude / n};
+    return CenterPoints::meanOf(routeCoordinates, [](const platform::GeoCoordinate& c) { return c; });
 }
 
 void RouteDetails::fromJavaScriptString(std::string_view text) {

@@ -1,17 +1,10 @@
 #include "app/route/RouteObject.h"
 
+#include "app/route/CenterPoints.h"
 #include "app/route/RecordFiles.h"
 
 platform::GeoCoordinate RouteObject::getCenterPointFromPois() const {
-    if (routepois.empty()) return {0.0, 0.0};
-    double latitude = 0.0;
-    double longitude = 0.0;
-    for (const Routepoi& poi : routepois) {
-        latitude += poi.latitude;
-        longitude += poi.longitude;
-    }
-    auto n = static_cast<double>(routepois.size());
-    return {latitude / n, longitude / n};
+    return CenterPoints::meanOf(routepois, [](const Routepoi& poi) { return poi.GetLatitudeLongitude(); });
 }
 
 void RouteObject::setSelectedPoi(const Routepoi* poi) {

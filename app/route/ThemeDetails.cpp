@@ -1,7 +1,7 @@
 #include "app/route/ThemeDetails.h"
 
-#include "app/route/BoundsCenter.h"
+#include "app/route/CenterPoints.h"
 
 platform::GeoCoordinate ThemeDetails::getCenterPoint() const {
-    return BoundsCenter::of(north_bound, south_bound, east_bound, west_bound);
+    return CenterPoints::ofBounds(north_bound, south_bound, east_bound, west_bound);
 }
