@@ -45,7 +45,7 @@ std::filesystem::path persistentDataFolder() {
 std::filesystem::path Extensions::ToLocalFile(const engine::Uri& u) {
     std::filesystem::path folder = persistentDataFolder();
     if (folder.empty()) {
-        engine::Log::warning(std::string(LOG_TAG) + "No local file for path \"" + u.absolutePath() + "\": no running engine");
+        logRefused(u, "no running engine");
         return {};
     }
     return ToLocalFile(u, folder);
