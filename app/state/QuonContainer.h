@@ -1,0 +1,104 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/route/AppLanguage.h"
+#include "app/route/AppPoi.h"
+#include "app/route/EventHolder.h"
+#include "app/route/QuonApp.h"
+#include "app/route/RetailerHolder.h"
+#include "app/route/RouteObject.h"
+#include "app/route/Startingpoint.h"
+#include "app/route/Theme.h"
+#include "app/route/Tutorial.h"
+#include "app/route/User.h"
+#include "app/shared/RangeObservableCollection.h"
+#include "app/state/Bound.h"
+#include "engine/core/DataAsset.h"
+#include "engine/ui/Color.h"
+#include "platform/map/GeoCoordinate.h"
+
+// The app state every screen reads: the loaded app record with its themes and routes, the
+// routes on show, the chosen route and the logged-in user. One instance lives for the run.
+//
+// Records are shared, not copied: routes and starting points are handed out as pointers
+// into the app record (each keeps that record alive), so the route in selectedRoutes, in
+// selectedRoute and in the theme is one object, and a screen holding a route from an
+// earlier filling never dangles. The app's lists (themes, tutorials, languages,
+// retailers, events, app POIs) are the app record's own, read through the getters.
+class QuonContainer : public engine::DataAsset {
+public:
+    using RouteRef = std::shared_ptr<RouteObject>;
+    using RouteCollection = Generics::Collections::RangeObservableCollection<RouteRef>;
+
+    QuonContainer();
+    explicit QuonContainer(std::string name);
+
+    // Set in the editor.
+    engine::Color defaultColor;
+    std::string m_StyleUrl;  // empty: the map's default style
+
+    // Copied from the app record by fromQuonApp.
+    float north_bound = 0.0f;
+    float east_bound = 0.0f;
+    float west_bound = 0.0f;
+    float south_bound = 0.0f;
+    int max_zoom = 0;
+    int min_zoom = 0;
+    std::string poi_marker;
+
+    // The logged-in user; null when nobody is logged in. Shared with the user provider,
+    // which replaces the user's routes in place.
+    std::shared_ptr<User> u;
+    // The routes on show; no duplicates. Never null; each filling makes a new one, so
+    // subscribers of the old one must subscribe again.
+    std::shared_ptr<RouteCollection> selectedRoutes;
+    std::shared_ptr<RouteObject> selectedRoute;
+    // The app record; never null (an empty record before the first filling).
+    std::shared_ptr<QuonApp> serverApp;
+
+    // Takes the app record (shared, not copied) and shows all of its routes. The caller
+    // hands over a record it no longer reshapes: routes are pointers into its lists. The
+    // user, the selected route and the editor-set fields stay.
+    void fromQuonApp(std::shared_ptr<QuonApp> app);
+
+    std::vector<Theme>& getThemes() { return serverApp->themes; }
+    const std::vector<Theme>& getThemes() const { return serverApp->themes; }
+    // A new list: every theme's routes, theme by theme, in order.
+    std::vector<RouteRef> getAllRoutes() const;
+    const std::shared_ptr<RouteCollection>& getRoutesObservable() const { return selectedRoutes; }
+
+    // "my_routes": the user's routes; "all_routes": adds every published route; otherwise
+    // the theme of that name (any letter case) with its published routes.
+    void SetSelectedTheme(std::string_view themeName);
+
+    void SetSelectedRoute(std::shared_ptr<RouteObject> route) { selectedRoute = std::move(route); }
+    const std::shared_ptr<RouteObject>& GetSelectedRoute() const { return selectedRoute; }
+    void setUser(std::shared_ptr<User> user) { u = std::move(user); }
+    const std::shared_ptr<User>& getUser() const { return u; }
+
+    // One starting point per starting-point id, taken from the first route that has it.
+    std::vector<std::shared_ptr<Startingpoint>> getAllStartingPoints() const;
+    // Every route whose startingpoint_id is sp.id, in getAllRoutes() order.
+    std::vector<RouteRef> routesWithStartingpoint(const Startingpoint& sp) const;
+    // The mean position of all starting points; (0, 0) when there are none.
+    platform::GeoCoordinate getCenterPoint() const;
+    int getZoomLevel() const { return min_zoom; }
+    // 0 for a value that is no side.
+    float getBound(Bound b) const;
+
+    const std::string& getPoiMarker() const { return poi_marker; }
+    std::vector<AppLanguage>& getLanguages() { return serverApp->app_languages; }
+    const std::vector<AppLanguage>& getLanguages() const { return serverApp->app_languages; }
+    std::vector<Tutorial>& GetTutorials() { return serverApp->tutorials; }
+    const std::vector<Tutorial>& GetTutorials() const { return serverApp->tutorials; }
+    std::vector<EventHolder>& GetEvents() { return serverApp->events; }
+    const std::vector<EventHolder>& GetEvents() const { return serverApp->events; }
+    std::vector<RetailerHolder>& getRetailers() { return serverApp->retailers; }
+    const std::vector<RetailerHolder>& getRetailers() const { return serverApp->retailers; }
+    std::vector<AppPoi>& getAppPois() { return serverApp->appPois; }
+    const std::vector<AppPoi>& getAppPois() const { return serverApp->appPois; }
+};
