@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ public:
     virtual bool finish(std::string& error);
     // Drops whatever a failed transfer left behind.
     virtual void discard() {}
+
+    // Bytes taken from the connection at a time; 0 for the transfer's default. Targets that
+    // stream large bodies to disk ask for more, which saves a pass through the loop per piece.
+    virtual std::size_t receiveBufferSize() const { return 0; }
 
     // The body as received, for handlers that keep it in memory; empty otherwise.
     virtual std::string_view data() const { return {}; }

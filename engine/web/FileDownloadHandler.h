@@ -22,6 +22,7 @@ public:
     bool receive(std::string_view bytes, std::string& error) override;
     bool finish(std::string& error) override;
     void discard() override;
+    std::size_t receiveBufferSize() const override { return 512 * 1024; }
 
     const std::filesystem::path& target() const { return target_; }
     std::filesystem::path partFile() const;

@@ -258,6 +258,9 @@ bool WebRequest::prepareTransfer(WebRequestManager&) {
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebRequest::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
 
+    if (handler_ && handler_->receiveBufferSize() > 0)
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(handler_->receiveBufferSize()));
+
     curl_slist* headers = nullptr;
     if (method_ == "HEAD") {
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);

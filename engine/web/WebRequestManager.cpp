@@ -1,8 +1,13 @@
 #include "engine/web/WebRequestManager.h"
 
 #include <curl/curl.h>
+#include <sys/epoll.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <array>
 #include <mutex>
 
 #include "engine/core/Engine.h"
@@ -14,6 +19,11 @@ WebRequestManager::WebRequestManager(Engine& engine) : engine_(engine) {
     static std::once_flag globalInit;
     std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = curl_multi_init();
+    epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_SOCKETFUNCTION, &WebRequestManager::onSocket);
+    curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_TIMERFUNCTION, &WebRequestManager::onTimer);
+    curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_TIMERDATA, this);
     engine_.addPump(this);
 }
 
@@ -30,6 +40,7 @@ WebRequestManager::~WebRequestManager() {
         if (request) request->detach();
     }
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (epoll_ >= 0) close(epoll_);
 }
 
 WebRequestManager& WebRequestManager::of(Engine& engine) {
@@ -55,24 +66,72 @@ void WebRequestManager::forget(WebRequest& request) {
     }
 }
 
-void WebRequestManager::perform() {
-    int stillRunning = 0;
-    curl_multi_perform(static_cast<CURLM*>(multi_), &stillRunning);
+int WebRequestManager::onSocket(void*, int socket, int what, void* self, void*) {
+    auto* manager = static_cast<WebRequestManager*>(self);
+    if (what == CURL_POLL_REMOVE) {
+        epoll_ctl(manager->epoll_, EPOLL_CTL_DEL, socket, nullptr);
+        return 0;
+    }
+    epoll_event event{};
+    event.data.fd = socket;
+    if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) event.events |= EPOLLIN;
+    if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) event.events |= EPOLLOUT;
+    if (epoll_ctl(manager->epoll_, EPOLL_CTL_MOD, socket, &event) != 0)
+        epoll_ctl(manager->epoll_, EPOLL_CTL_ADD, socket, &event);
+    return 0;
+}
+
+int WebRequestManager::onTimer(void*, long timeoutMs, void* self) {
+    auto* manager = static_cast<WebRequestManager*>(self);
+    if (timeoutMs < 0) {
+        manager->timer_.reset();
+    } else {
+        manager->timer_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    }
+    return 0;
+}
+
+void WebRequestManager::service(std::chrono::nanoseconds timeout) {
+    CURLM* multi = static_cast<CURLM*>(multi_);
+    std::array<epoll_event, 64> events;
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(timeout);
+    const timespec precise{static_cast<time_t>(seconds.count()), static_cast<long>((timeout - seconds).count())};
+    int count = epoll_pwait2(epoll_, events.data(), static_cast<int>(events.size()), &precise, nullptr);
+    if (count < 0 && errno == ENOSYS) {
+        // Older kernels wait in whole milliseconds; rounded up, a late wake beats a spin.
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout);
+        count = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), static_cast<int>(ms.count()));
+    }
+    int running = 0;
+    for (int i = 0; i < count; ++i) {
+        int flags = 0;
+        if (events[i].events & EPOLLIN) flags |= CURL_CSELECT_IN;
+        if (events[i].events & EPOLLOUT) flags |= CURL_CSELECT_OUT;
+        if (events[i].events & (EPOLLERR | EPOLLHUP)) flags |= CURL_CSELECT_ERR;
+        curl_multi_socket_action(multi, events[i].data.fd, flags, &running);
+    }
+    if (timer_ && *timer_ <= std::chrono::steady_clock::now()) {
+        timer_.reset();  // the action sets the next one
+        curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
+    }
 }
 
 void WebRequestManager::wait(std::chrono::nanoseconds maxWait) {
+    waited_ = true;
     const auto deadline = std::chrono::steady_clock::now() + maxWait;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        int ready = 0;
-        curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, static_cast<int>(left.count()), &ready);
-        perform();
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) break;
+        const auto until = timer_ ? std::min(*timer_, deadline) : deadline;
+        service(std::max<std::chrono::nanoseconds>(until - now, std::chrono::nanoseconds::zero()));
     }
 }
 
 void WebRequestManager::collect() {
-    perform();
+    // When the loop waits in our poll, transfers have advanced there; a loop that never
+    // waits (a fixed clock) advances them here.
+    if (!waited_) service(std::chrono::nanoseconds::zero());
+    waited_ = false;
     CURLM* multi = static_cast<CURLM*>(multi_);
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {

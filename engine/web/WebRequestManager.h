@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -13,11 +14,13 @@ namespace engine {
 class Engine;
 class WebRequest;
 
-// Runs the web requests of one engine on a single transfer multiplexer: a frame pump whose
-// wait() blocks in the transfers' poll between frames (so transfers go at full speed) and
-// whose collect() takes over, at the start of each frame, the byte counters of running
-// requests and the completions, firing them there. Requests hold a pointer back to it;
-// it holds the requests it runs until they are done. No threads of its own.
+// Runs the web requests of one engine on one transfer multiplexer. It is a frame pump:
+// wait() blocks between frames until a transfer's socket is ready or the transfers' timer
+// is due and moves those transfers on (so they go at full speed), and collect(), at the
+// start of each frame, takes over the byte counters of running requests and fires the
+// completions. The transfer library tells which sockets to watch; they sit in an epoll set,
+// so a thousand idle connections cost nothing per frame. Requests hold a pointer back to
+// it; it holds the requests it runs until they are done. No threads of its own.
 class WebRequestManager : public FramePump {
 public:
     explicit WebRequestManager(Engine& engine);
@@ -35,15 +38,23 @@ public:
 
 private:
     friend class WebRequest;
+    using TimePoint = std::chrono::steady_clock::time_point;
 
     void run(std::shared_ptr<WebRequest> request);
     void endLater(std::shared_ptr<WebRequest> request);
     // Takes the request out of the multiplexer and the lists; nothing of it is delivered.
     void forget(WebRequest& request);
-    void perform();
+    // Moves on the transfers whose sockets get ready within the timeout, and those whose timer is due.
+    void service(std::chrono::nanoseconds timeout);
+
+    static int onSocket(void* easy, int socket, int what, void* self, void* socketData);
+    static int onTimer(void* multi, long timeoutMs, void* self);
 
     Engine& engine_;
     void* multi_ = nullptr;
+    int epoll_ = -1;
+    std::optional<TimePoint> timer_;
+    bool waited_ = false;
     std::unordered_map<WebRequest*, std::shared_ptr<WebRequest>> running_;
     std::vector<std::shared_ptr<WebRequest>> ended_;
 };

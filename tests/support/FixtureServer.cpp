@@ -303,8 +303,16 @@ bool FixtureServer::start() {
     raw->server.Patch(".*", handler);
     raw->server.Delete(".*", handler);
     raw->server.Options(".*", handler);
+    int listening = -1;
+    raw->server.set_socket_options([&listening](int sock) {
+        httplib::default_socket_options(sock);
+        listening = sock;
+    });
     const int port = raw->server.bind_to_any_port("127.0.0.1");
     if (port <= 0) return false;
+    // The library listens with a backlog of 5; many clients connecting at once would see
+    // their connections dropped and retried seconds later. listen() again raises it.
+    if (listening >= 0) ::listen(listening, 4096);
     port_ = port;
     raw->thread = std::thread([raw] { raw->server.listen_after_bind(); });
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -222,3 +222,18 @@ TEST_F(WebTest, WithoutAnEngineTheRequestFailsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WebTest, TransfersAlsoMoveOnWhenTheLoopNeverWaits) {
+    engine->useFixedClock(1.0 / 60.0);
+    served.write("data.json", std::string(200000, 'j'));
+    auto request = WebRequest::get(server.url("/data.json"));
+    request->send();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    ASSERT_TRUE(engine->stepUntil([&] { return request->isDone() || std::chrono::steady_clock::now() > until; }));
+    EXPECT_EQ(request->result(), WebRequestResult::Success);
+    EXPECT_EQ(request->text().size(), 200000u);
+}
+
+}  // namespace
