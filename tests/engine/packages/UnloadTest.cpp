@@ -102,4 +102,59 @@ TEST_F(UnloadTest, PackagesLoadedInAnEngineEndWithIt) {
     EXPECT_EQ(held->loadAsset("PrefabParent"), nullptr);
 }
 
+// The way a scene controller uses a package: it awaits the load from the cache and its
+// assets in a routine, places the qualifying templates, and unloads the package with its
+// objects when it is destroyed.
+struct Placer : ComponentOf<Placer> {
+    std::string name;
+    Hash128 hash;
+    std::shared_ptr<ContentPackage> package;
+    std::vector<Ref<GameObject>> placed;
+    bool done = false;
+
+    Routine place() {
+        auto request = ContentPackage::loadFromCacheAsync(engine(), name, hash);
+        co_await request;
+        package = request->package();
+        if (package) {
+            auto assets = package->loadAllAssetsAsync();
+            co_await assets;
+            for (const auto& asset : assets->allAssets()) {
+                auto prefab = std::dynamic_pointer_cast<ObjectTemplate>(asset);
+                if (prefab && (prefab->name() == "PrefabParent" || prefab->root.tag == "Instantiate")) {
+                    placed.emplace_back(prefab->instantiate(engine()));
+                }
+            }
+        }
+        done = true;
+    }
+
+protected:
+    void start() override { startRoutine(place()); }
+    void onDestroy() override {
+        if (package) package->unload(true);
+    }
+};
+
+TEST_F(UnloadTest, ARoutineAwaitsTheCachedPackageAndItsObjectsEndWithTheScene) {
+    package->unload(true);
+    const Hash128 hash = *Hash128::parse("22222222222222222222222222222222");
+    ASSERT_TRUE(PackageCache::of(engine).put("statue", hash, file));
+    GameObject* host = engine.createGameObject("PoiPlacement");
+    Placer* placer = host->addComponent<Placer>();
+    placer->name = "statue";
+    placer->hash = hash;
+    ASSERT_TRUE(engine.stepUntil([&] { return placer->done; }, 10));
+    ASSERT_EQ(placer->placed.size(), 1u);
+    Ref<GameObject> placed = placer->placed[0];
+    ASSERT_TRUE(placed);
+    EXPECT_NE(placed->getComponent<Spinner>(), nullptr);
+
+    engine.destroy(host);
+    engine.step();
+    engine.step();
+    EXPECT_FALSE(placed) << "unloaded together with every object made from it";
+    EXPECT_EQ(ContentPackage::findLoaded(engine, "poi-content"), nullptr);
+}
+
 }  // namespace
