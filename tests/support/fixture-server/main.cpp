@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "tests/support/FixtureServer.h"
@@ -15,16 +17,27 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: quon-fixture-server [--root DIR] [--threads N] [--delay PATH=MS]...\n";
+    std::cerr << "usage: quon-fixture-server [--root DIR] [--threads N] [--delay PATH=MS]... [--fault PATH=KIND]...\n"
+                 "  KIND: no-length, wrong-length, cut-short, drop, stall\n";
     return 2;
 }
 
 }  // namespace
 
+std::optional<testsupport::Fault> faultNamed(const std::string& name) {
+    using testsupport::Fault;
+    if (name == "no-length") return Fault::NoContentLength;
+    if (name == "wrong-length") return Fault::WrongContentLength;
+    if (name == "cut-short") return Fault::CutShort;
+    if (name == "drop") return Fault::Drop;
+    if (name == "stall") return Fault::Stall;
+    return std::nullopt;
+}
+
 int main(int argc, char** argv) {
     std::string root;
     std::size_t threads = 16;
-    std::vector<std::pair<std::string, int>> delays;
+    std::map<std::string, std::pair<int, testsupport::Fault>> injections;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return usage();
@@ -33,10 +46,17 @@ int main(int argc, char** argv) {
             root = value;
         } else if (arg == "--threads") {
             threads = static_cast<std::size_t>(std::strtoul(value.c_str(), nullptr, 10));
-        } else if (arg == "--delay") {
+        } else if (arg == "--delay" || arg == "--fault") {
             const auto eq = value.rfind('=');
             if (eq == std::string::npos) return usage();
-            delays.emplace_back(value.substr(0, eq), std::atoi(value.c_str() + eq + 1));
+            auto& injection = injections[value.substr(0, eq)];
+            if (arg == "--delay") {
+                injection.first = std::atoi(value.c_str() + eq + 1);
+            } else if (auto fault = faultNamed(value.substr(eq + 1))) {
+                injection.second = *fault;
+            } else {
+                return usage();
+            }
         } else {
             return usage();
         }
@@ -51,7 +71,8 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     testsupport::FixtureServer server(root, threads == 0 ? 16 : threads);
-    for (const auto& [path, ms] : delays) server.inject(path, std::chrono::milliseconds(ms));
+    for (const auto& [path, injection] : injections)
+        server.inject(path, std::chrono::milliseconds(injection.first), injection.second);
     if (!server.start()) {
         std::cerr << "quon-fixture-server: cannot listen on 127.0.0.1\n";
         return 1;
