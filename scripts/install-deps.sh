@@ -8,7 +8,7 @@ packages=(
   libcli11-dev libcpp-httplib-dev libpugixml-dev libtomlplusplus-dev libzip-dev
   libhowardhinnant-date-dev libpcre2-dev libstb-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-botocore curl zip unzip
+  python3 python3-botocore curl zip unzip openssl
 )
 
 missing=()
