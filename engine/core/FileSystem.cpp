@@ -44,4 +44,15 @@ bool FileSystem::writeText(const std::filesystem::path& path, std::string_view t
     return static_cast<bool>(out);
 }
 
+bool FileSystem::appendText(const std::filesystem::path& path, std::string_view text) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    if (!out) return false;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    return static_cast<bool>(out);
+}
+
 }  // namespace engine

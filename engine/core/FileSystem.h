@@ -22,6 +22,9 @@ public:
     static std::optional<std::string> readText(const std::filesystem::path& path);
     // Writes the text, creating missing parent folders; false on failure.
     static bool writeText(const std::filesystem::path& path, std::string_view text);
+    // Appends the text to the end of the file, creating it and missing parent folders;
+    // false on failure.
+    static bool appendText(const std::filesystem::path& path, std::string_view text);
 };
 
 }  // namespace engine
