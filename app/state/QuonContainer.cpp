@@ -85,7 +85,10 @@ void QuonContainer::SetSelectedTheme(std::string_view themeName) {
     }
 
     if (themeName == "all_routes") {
-        selectedRoutes->AddRange(getAllRoutes() | std::views::filter([&](const RouteRef& r) { return published(*r); }));
+        std::vector<RouteRef> shown;
+        for (auto& r : getAllRoutes())
+            if (published(*r)) shown.push_back(std::move(r));
+        selectedRoutes->AddRange(shown);
         return;
     }
 
