@@ -226,7 +226,7 @@ WebRequest& WebRequest::send() {
             return *this;
         }
     }
-    if (!prepareTransfer(*manager_)) {
+    if (!prepareTransfer()) {
         if (handler_) handler_->discard();
         endEarly(WebRequestResult::ConnectionError, "The transfer could not be created");
         return *this;
@@ -236,7 +236,7 @@ WebRequest& WebRequest::send() {
     return *this;
 }
 
-bool WebRequest::prepareTransfer(WebRequestManager&) {
+bool WebRequest::prepareTransfer() {
     CURL* easy = curl_easy_init();
     if (easy == nullptr) return false;
     easy_ = easy;

@@ -90,7 +90,7 @@ private:
     enum class Stage { Created, Running, Ended, Done, Disposed };
 
     WebRequest(std::string method, std::string url);
-    bool prepareTransfer(WebRequestManager& manager);
+    bool prepareTransfer();
     void endEarly(WebRequestResult result, std::string error);
     void publishProgress();
     void finalize();

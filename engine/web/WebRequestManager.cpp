@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <ctime>
-#include <array>
 #include <mutex>
 
 #include "engine/core/Engine.h"
