@@ -1,0 +1,52 @@
+#include "networkingcore/DownloadManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Ref.h"
+
+namespace RerivavOveda::NetworkingCore::DownloadManagement {
+
+// A copy shares the identity; running batches stay with the original.
+DownloadManager::DownloadManager(const DownloadManager& other)
+    : engine::ComponentOf<DownloadManager>(other), m_AWSIdentity(other.m_AWSIdentity) {}
+
+engine::Routine DownloadManager::yieldBatch(std::vector<std::shared_ptr<Jobs::Job>> jobList,
+                                            CompletedCallback completed, ProgressCallback progress,
+                                            BytesNeededCallback bytesNeeded) {
+    // The routine may run on another component and outlive the manager.
+    engine::Ref<DownloadManager> self(this);
+    auto batch = std::make_shared<Batch>(std::move(jobList));
+    m_ActiveBatches.push_back(batch);
+
+    batch->GetBytes([batch, progress, bytesNeeded](bool, std::int64_t total) {
+        if (!bytesNeeded) {
+            batch->Send(nullptr, progress);
+            return;
+        }
+        auto answered = std::make_shared<bool>(false);
+        bytesNeeded(total, [batch, progress, answered](bool confirmed) {
+            if (*answered) return;
+            *answered = true;
+            if (confirmed) {
+                batch->Send(nullptr, progress);
+            } else {
+                batch->Abort();
+            }
+        });
+    });
+
+    co_await engine::WaitUntil{[batch] { return batch->IsDone(); }};
+
+    if (DownloadManager* manager = self.get()) {
+        auto& list = manager->m_ActiveBatches;
+        list.erase(std::remove(list.begin(), list.end(), batch), list.end());
+    }
+    if (completed) completed(batch->IsFaulty(), batch->IsAborted());
+}
+
+void DownloadManager::Abort() {
+    const auto batches = m_ActiveBatches;
+    for (const auto& batch : batches) batch->Abort();
+}
+
+}  // namespace RerivavOveda::NetworkingCore::DownloadManagement

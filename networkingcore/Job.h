@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/web/WebRequest.h"
+#include "networkingcore/AWSIdentity.h"
+#include "networkingcore/IProvideBytes.h"
+#include "networkingcore/JobState.h"
+#include "networkingcore/StreamDirection.h"
+
+namespace RerivavOveda::NetworkingCore::DownloadManagement::Jobs {
+
+// One unit of transfer work of a batch: HEAD requests that count the bytes, content
+// requests of one kind, their percentages and the job's outcome. Jobs are held through
+// std::shared_ptr (their routines keep them alive while requests run) and used once.
+// Everything runs on the main thread; the routines run on the manager component.
+class Job : public Interfaces::IProvideBytes, public std::enable_shared_from_this<Job> {
+public:
+    using ResultCallback = std::function<void(Job& job, bool success)>;
+    using ProgressCallback = std::function<void(Job& job, int percent)>;
+    using RequestList = std::vector<std::shared_ptr<engine::WebRequest>>;
+
+    // The setting naming the storage service's domain: requests whose URL contains it are
+    // signed when an identity is at hand.
+    static constexpr std::string_view STORAGE_DOMAIN_SETTING = "storage.domain";
+    static constexpr std::string_view STORAGE_DOMAIN_DEFAULT = "amazonaws.com";
+    static std::string StorageDomain();
+
+    ~Job() override = default;
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+
+    // Counts the bytes to transfer with the HEAD requests; reports exactly once.
+    void GetBytes(BytesCallback callback) override;
+    // Signs and starts the content requests; a job without any finishes as a success at once.
+    void Send();
+    // Cancels every request that is still running. Calls no callback.
+    void abort();
+
+    void OverrideAWSIdentity(std::shared_ptr<AWSUtilities::AWSIdentity> identity);
+    void AppendByteCount(std::int64_t bytes);
+    // The batch replaces the job's own progress callback with its handler.
+    void SetProgressCallback(ProgressCallback callback) { m_ProgressCallback = std::move(callback); }
+
+    bool isDone() const { return m_JobState == JobState::Finished; }
+    bool isFaulty() const { return m_Faulty; }
+    bool isAborted() const { return m_Aborted; }
+    JobState getState() const { return m_JobState; }
+    std::int64_t getByteCount() const { return m_ByteCount; }
+    engine::Component* GetManager() const { return m_Manager.get(); }
+    const RequestList& GetHeadRequests() const { return m_HeadRequests; }
+    const RequestList& GetContentRequests() const { return m_ContentRequests; }
+    std::uint64_t getDownloadedBytes() const;
+    std::uint64_t getUploadedBytes() const;
+
+    // A transferred fraction as a whole percentage: the float is first taken to a decimal of
+    // 7 significant digits, as the stored figures always were, so 0.29 gives 29 (float
+    // arithmetic alone gives 28). Negative and non-finite fractions give 0.
+    static int PercentOf(float fraction);
+
+protected:
+    Job(engine::Component* manager, StreamDirection direction, ResultCallback result, ProgressCallback progress);
+
+    // Starts one routine per content request on the manager.
+    virtual void dispathContent() = 0;
+    // Body hash of an upload for its signature; the kinds that upload override it.
+    virtual std::string uploadBodyHash(const engine::WebRequest& request) const;
+
+    void completedHandler(const engine::WebRequest* request, bool success);
+    void accumulateProgress(const engine::WebRequest& request, std::uint64_t bytes);
+    void accumulateBytes(std::int64_t bytes, const BytesCallback& callback);
+    void dispatchHead();
+    void signRequests(const RequestList& list);
+
+    // Downloads into the file through "<file>.part", which replaces the file only when the
+    // transfer succeeded, reporting progress at the end of each frame. A failure (other than
+    // this job's own abort) aborts the job, deletes the file and completes the request as
+    // failed; *succeeded tells the caller whether to finish it as a success.
+    static engine::Routine downloadToFile(std::shared_ptr<Job> self, std::shared_ptr<engine::WebRequest> request,
+                                          std::filesystem::path file, std::shared_ptr<bool> succeeded);
+    // Sets the headers on a request; a header the request refuses is skipped with a warning.
+    static void setHeaders(engine::WebRequest& request, const std::vector<std::pair<std::string, std::string>>& headers);
+    // The manager's routine host, or null (with an error line) when it is gone.
+    engine::Component* routineHost(std::string_view what);
+
+    engine::Ref<engine::Component> m_Manager;
+    RequestList m_HeadRequests;
+    RequestList m_ContentRequests;
+    JobState m_JobState = JobState::Initial;
+    std::int64_t m_ByteCount = 0;
+    int m_HeadCount = 0;
+    int m_ContentCount = 0;
+    int m_LastReportedPercentage = 0;
+    bool m_Faulty = false;
+    bool m_Aborted = false;
+    ResultCallback m_ResultCallback;
+    ProgressCallback m_ProgressCallback;
+    std::shared_ptr<AWSUtilities::AWSIdentity> m_OverrideAWSIdentity;
+    StreamDirection m_Direction;
+
+private:
+    static engine::Routine headRoutine(std::shared_ptr<Job> self, std::shared_ptr<engine::WebRequest> request,
+                                       BytesCallback callback);
+    // Whether the HEAD requests (byte counting) or the content requests (sending) are signed.
+    bool signsHeadRequests() const;
+    bool signsContentRequests() const;
+    void failByteCount(const BytesCallback& callback);
+
+    bool bytesReported_ = false;
+};
+
+}  // namespace RerivavOveda::NetworkingCore::DownloadManagement::Jobs
