@@ -1,0 +1,289 @@
+#include "tools/sample-server/lib/SampleServer.h"
+
+#include <httplib.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+
+namespace sampleserver {
+
+using nlohmann::json;
+using Kind = ReplyCatalogue::Kind;
+
+namespace {
+
+constexpr const char* JSON_TYPE = "application/json; charset=utf-8";
+
+void sendJson(httplib::Response& res, int status, const std::string& body) {
+    res.status = status;
+    res.set_content(body, JSON_TYPE);
+}
+
+// The error body the clients read: {"message": "..."}.
+void sendError(httplib::Response& res, int status, const std::string& message) {
+    sendJson(res, status, json{{"message", message}}.dump());
+}
+
+std::string param(const httplib::Request& req, const char* name) {
+    return req.has_param(name) ? req.get_param_value(name) : std::string();
+}
+
+// A decimal id; nothing when the value is missing or not a whole number.
+std::optional<int> intParam(const httplib::Request& req, const char* name) {
+    const std::string text = param(req, name);
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+json userJson(const Account& account) {
+    return {{"email", account.email}, {"userid", account.id},  {"username", account.username},
+            {"role", "user"},         {"score", "0"},          {"premium", "false"}};
+}
+
+}  // namespace
+
+SampleServer::SampleServer(ServerOptions options) : options_(std::move(options)) {}
+
+SampleServer::~SampleServer() {
+    stop();
+    if (!tempDir_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(tempDir_, ignored);
+    }
+}
+
+void SampleServer::notice(const std::string& line) const {
+    if (options_.log) {
+        options_.log(line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
+std::string SampleServer::routeBaseUrl() const { return fmt::format("http://127.0.0.1:{}/v2/", port_); }
+std::string SampleServer::apiBaseUrl() const { return fmt::format("http://127.0.0.1:{}/api", port_); }
+std::string SampleServer::storageBaseUrl() const { return fmt::format("http://127.0.0.1:{}/bucket/", port_); }
+std::string SampleServer::baseUrlsLine() const {
+    return fmt::format("route {} api {} bucket {}", routeBaseUrl(), apiBaseUrl(), storageBaseUrl());
+}
+
+bool SampleServer::start(int port, std::string* error) {
+    auto fail = [&](const std::string& reason) {
+        if (error) *error = reason;
+        server_.reset();
+        return false;
+    };
+
+    std::optional<SampleContent> content;
+    if (options_.largeThemes > 0 && options_.largeRoutes > 0) {
+        content = SampleContent::generated(options_.largeThemes, options_.largeRoutes);
+    } else {
+        content = SampleContent::fromFile(options_.dataDir / "app.json", error);
+        if (!content) return false;
+    }
+
+    std::filesystem::path dbFile = options_.dbFile;
+    if (dbFile.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quon-sample-server-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return fail("cannot create a temporary folder for the accounts file");
+        tempDir_ = pattern;
+        dbFile = tempDir_ / "accounts.db";
+    }
+    std::string dbError;
+    if (!accounts_.open(dbFile, &dbError)) return fail("accounts file " + dbFile.string() + ": " + dbError);
+
+    server_ = std::make_unique<httplib::Server>();
+    port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
+    if (port_ <= 0) {
+        port_ = 0;
+        return fail(fmt::format("cannot listen on 127.0.0.1:{}", port));
+    }
+
+    // Replies carry this server's own URLs, so they are printed once the port is known.
+    std::vector<std::string> warnings;
+    const auto hashes = ReplyCatalogue::packageHashes(options_.packagesDir / "Android");
+    if (hashes.empty()) notice("[SampleServer] no built content packages in " + options_.packagesDir.string());
+    catalogue_ = ReplyCatalogue::build(*content, storageBaseUrl(), hashes, &warnings);
+    for (const auto& warning : warnings) notice("[SampleServer] " + warning);
+    for (const auto& seed : catalogue_.seedAccounts()) {
+        accounts_.seedAccount(seed.email, seed.username, seed.social, seed.passwordHash);
+    }
+    for (const auto& [code, routeId] : catalogue_.seedCoupons()) accounts_.seedCoupon(code, routeId);
+
+    routes();
+    accountRoutes();
+    apiRoutes();
+
+    const std::string bucketRoot = "/bucket/" + catalogue_.bucketName() + "/";
+    if (std::filesystem::is_directory(options_.packagesDir)) {
+        server_->set_mount_point(bucketRoot + catalogue_.contentFolder() + "Android", options_.packagesDir.string());
+    }
+    if (std::filesystem::is_directory(options_.dataDir / "bucket")) {
+        server_->set_mount_point("/bucket", (options_.dataDir / "bucket").string());
+    }
+    server_->set_file_extension_and_mimetype_mapping("wav", "audio/wav");
+    server_->set_file_extension_and_mimetype_mapping("js", "application/javascript");
+
+    server_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.body.empty()) sendError(res, res.status, res.status == 404 ? "not found" : "error");
+    });
+    server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        notice(fmt::format("{} {} {}", req.method, req.path, res.status));
+    });
+
+    thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
+    return true;
+}
+
+void SampleServer::stop() {
+    if (server_) server_->stop();
+    if (thread_.joinable()) thread_.join();
+    server_.reset();
+}
+
+bool SampleServer::tokenAccepted(const httplib::Request& req, httplib::Response& res, const std::string& token) const {
+    if (req.has_param("access_token") && req.get_param_value("access_token") == token) return true;
+    sendError(res, 401, "invalid access token");
+    return false;
+}
+
+void SampleServer::routes() {
+    // The record requests: one id (or the bundle identifier) picks a prepared reply.
+    struct Lookup {
+        const char* path;
+        Kind kind;
+        const char* idParam;
+    };
+    static constexpr Lookup lookups[] = {
+        {"appid", Kind::App, "bundle_id"},
+        {"themesforapp", Kind::Themes, "app_id"},
+        {"routesfortheme", Kind::RoutesForTheme, "theme_id"},
+        {"getstartingpoint", Kind::Startingpoint, "id"},
+        {"poisforroute", Kind::PoisForRoute, "route_id"},
+        {"navpointsforroute", Kind::Navpoints, "route_id"},
+        {"getar", Kind::Ar, "route_poi_id"},
+        {"poisforapp", Kind::AppPois, "app_id"},
+        {"retailersforapp", Kind::Retailers, "app_id"},
+        {"eventsforapp", Kind::Events, "app_id"},
+    };
+    for (const Lookup& lookup : lookups) {
+        server_->Get(std::string("/v2/") + lookup.path, [this, lookup](const httplib::Request& req, httplib::Response& res) {
+            if (!tokenAccepted(req, res, options_.accessToken)) return;
+            const std::string* reply = catalogue_.reply(lookup.kind, param(req, lookup.idParam), param(req, "locale"));
+            if (!reply) return sendError(res, 400, fmt::format("unknown {}", lookup.idParam));
+            sendJson(res, 200, *reply);
+        });
+    }
+
+    server_->Get("/v2/routesforuser", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!tokenAccepted(req, res, options_.accessToken)) return;
+        const auto userId = intParam(req, "user_id");
+        if (!userId || !accounts_.accountExists(*userId)) return sendError(res, 400, "unknown user_id");
+        sendJson(res, 200, catalogue_.routesReply(accounts_.routesOf(*userId), param(req, "locale")));
+    });
+
+    server_->Get("/v2/createuserroute", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!tokenAccepted(req, res, options_.accessToken)) return;
+        const auto appId = intParam(req, "app_id");
+        const auto userId = intParam(req, "user_id");
+        const auto routeId = intParam(req, "route_id");
+        if (!appId || *appId != catalogue_.appId()) return sendError(res, 400, "unknown app_id");
+        if (!userId || !accounts_.accountExists(*userId)) return sendError(res, 400, "unknown user_id");
+        if (!routeId || !catalogue_.hasRoute(*routeId)) return sendError(res, 400, "unknown route_id");
+        accounts_.acquire(*userId, *routeId);
+        sendJson(res, 200, json{{"user_id", *userId}, {"route_id", *routeId}}.dump());
+    });
+
+    server_->Get("/v2/usecoupon", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!tokenAccepted(req, res, options_.accessToken)) return;
+        const auto userId = intParam(req, "user_id");
+        const auto routeId = intParam(req, "route_id");
+        if (!userId || !accounts_.accountExists(*userId)) return sendError(res, 400, "unknown user_id");
+        if (!routeId || !catalogue_.hasRoute(*routeId)) return sendError(res, 400, "unknown route_id");
+        const auto couponRoute = accounts_.couponRoute(param(req, "code"));
+        if (!couponRoute) return sendError(res, 404, "coupon not found");
+        if (*couponRoute != *routeId) return sendError(res, 422, "coupon not valid for this route");
+        accounts_.acquire(*userId, *routeId);
+        sendJson(res, 200, json{{"message", "coupon used"}, {"route_id", *routeId}}.dump());
+    });
+
+    // The route id arrives in the query and as the form field "routeid"; either will do.
+    server_->Post("/v2/downloadhit", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!tokenAccepted(req, res, options_.accessToken)) return;
+        const auto routeId = intParam(req, "routeid");
+        if (!routeId || !catalogue_.hasRoute(*routeId)) return sendError(res, 400, "unknown routeid");
+        const int count = accounts_.addDownloadHit(*routeId);
+        sendJson(res, 200, json{{"route_id", *routeId}, {"count", count}}.dump());
+    });
+}
+
+void SampleServer::accountRoutes() {
+    server_->Get("/v2/login", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!tokenAccepted(req, res, options_.accessToken)) return;
+        const auto appId = intParam(req, "user[app_id]");
+        if (!appId || *appId != catalogue_.appId()) return sendError(res, 400, "unknown app_id");
+        Account account;
+        switch (accounts_.login(param(req, "user[email]"), param(req, "user[password]"), &account)) {
+            case AccountStore::LoginResult::UnknownUser: return sendError(res, 404, "user not found");
+            case AccountStore::LoginResult::WrongPassword: return sendError(res, 401, "password incorrect");
+            case AccountStore::LoginResult::Ok: break;
+        }
+        sendJson(res, 200, userJson(account).dump());
+    });
+
+    server_->Get("/v2/register", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!tokenAccepted(req, res, options_.accessToken)) return;
+        const auto appId = intParam(req, "user[app_id]");
+        if (!appId || *appId != catalogue_.appId()) return sendError(res, 400, "unknown app_id");
+        const std::string email = param(req, "user[email]");
+        const std::string password = param(req, "user[password]");
+        if (email.find('@') == std::string::npos) return sendError(res, 422, "email is invalid");
+        if (password.empty()) return sendError(res, 422, "password can't be blank");
+        if (param(req, "user[password_confirmation]") != password) {
+            return sendError(res, 422, "password confirmation doesn't match");
+        }
+        std::string username = param(req, "user[username]");
+        if (username.empty()) username = email.substr(0, email.find('@'));
+        const bool social = param(req, "user[facebook]") == "true";
+        Account account;
+        if (accounts_.registerAccount(email, password, username, social, &account) == AccountStore::RegisterResult::Exists) {
+            return sendError(res, 400, "email has already been taken");
+        }
+        sendJson(res, 200, userJson(account).dump());
+    });
+
+    server_->Get("/v2/resetpassword", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!tokenAccepted(req, res, options_.accessToken)) return;
+        const auto appId = intParam(req, "app_id");
+        if (!appId || *appId != catalogue_.appId()) return sendError(res, 400, "unknown app_id");
+        if (!accounts_.findByEmail(param(req, "email"))) return sendError(res, 404, "user not found");
+        // No mail leaves the sample server; the account stays as it is.
+        sendJson(res, 200, json{{"message", "reset instructions sent"}}.dump());
+    });
+}
+
+void SampleServer::apiRoutes() {
+    server_->Get("/api/apps/(.+)", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!tokenAccepted(req, res, options_.apiAccessToken)) return;
+        if (!intParam(req, "app_version")) return sendError(res, 400, "unknown app_version");
+        const std::string* reply = catalogue_.apiApp(req.matches[1].str());
+        if (!reply) return sendError(res, 400, "unknown app");
+        sendJson(res, 200, *reply);
+    });
+    server_->Get(R"(/api/projects/(-?\d+)/(-?\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!tokenAccepted(req, res, options_.apiAccessToken)) return;
+        const std::string* reply = catalogue_.apiProjects(std::atoi(req.matches[1].str().c_str()));
+        if (!reply) return sendError(res, 400, "unknown app");
+        sendJson(res, 200, *reply);
+    });
+}
+
+}  // namespace sampleserver

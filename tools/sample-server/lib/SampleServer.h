@@ -1,0 +1,79 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "tools/sample-server/lib/AccountStore.h"
+#include "tools/sample-server/lib/ReplyCatalogue.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace sampleserver {
+
+struct ServerOptions {
+    // Holds app.json (the content) and bucket/ (the storage bucket's files).
+    std::filesystem::path dataDir;
+    // The built content packages and their build manifest "Android", served as the content
+    // build's platform folder of the bucket.
+    std::filesystem::path packagesDir;
+    // The accounts file; empty means a fresh file in a temporary folder, removed at the end.
+    std::filesystem::path dbFile;
+    std::string accessToken = "5e2a8c1f7b3d9e6a0c4f2b8d1e7a3c95";
+    std::string apiAccessToken = "3b7f1d9a5c2e8b4f6a0d3c7e9b1f5a28";
+    // When both are above 0, a generated app of this many themes and routes per theme is
+    // served instead of the content of dataDir (its bucket files are still served).
+    int largeThemes = 0;
+    int largeRoutes = 0;
+    // Receives one line per request ("GET /v2/appid 200": method, path and status only, so
+    // no query value, token or password ever reaches the log) and each notice. Empty: stderr.
+    std::function<void(const std::string&)> log;
+};
+
+// The sample route server on 127.0.0.1: the route server's requests under "/v2/", the
+// apps/projects API under "/api" and the storage bucket under "/bucket/", one port for all.
+class SampleServer {
+public:
+    explicit SampleServer(ServerOptions options);
+    ~SampleServer();
+    SampleServer(const SampleServer&) = delete;
+    SampleServer& operator=(const SampleServer&) = delete;
+
+    // Binds the port (0: a free one), loads the content and the accounts file, and serves
+    // on a thread of its own until stop(). False with a reason when anything fails.
+    bool start(int port, std::string* error);
+    void stop();
+
+    int port() const { return port_; }
+    std::string routeBaseUrl() const;    // http://127.0.0.1:PORT/v2/
+    std::string apiBaseUrl() const;      // http://127.0.0.1:PORT/api
+    std::string storageBaseUrl() const;  // http://127.0.0.1:PORT/bucket/
+    // "route <url> api <url> bucket <url>": what the executable prints first.
+    std::string baseUrlsLine() const;
+
+    AccountStore& accounts() { return accounts_; }
+    const ReplyCatalogue& catalogue() const { return catalogue_; }
+
+private:
+    void routes();
+    void accountRoutes();
+    void apiRoutes();
+    bool tokenAccepted(const httplib::Request& req, httplib::Response& res, const std::string& token) const;
+    void notice(const std::string& line) const;
+
+    ServerOptions options_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+    ReplyCatalogue catalogue_;
+    AccountStore accounts_;
+    std::filesystem::path tempDir_;
+};
+
+}  // namespace sampleserver
