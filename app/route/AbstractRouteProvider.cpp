@@ -1,6 +1,5 @@
 #include "app/route/AbstractRouteProvider.h"
 
-#include "app/route/IDeletable.h"
 #include "app/route/OptionalFeature.h"
 #include "app/route/QuonApp.h"
 #include "app/route/RouteObject.h"
@@ -26,9 +25,7 @@ std::string AbstractRouteProvider::userIdText(const QuonApp& app, const User* u)
 }
 
 void AbstractRouteProvider::deleteRouteDependencies(RouteObject& r, std::function<void()> onComplete) {
-    // A route removes its own files (IDeletable); RouteObject does not implement it yet,
-    // and until it does only the callback remains to be done here.
-    if (auto* deletable = dynamic_cast<IDeletable*>(&r)) deletable->Delete();
+    r.Delete();
     if (onComplete) onComplete();
 }
 

@@ -2,11 +2,14 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/route/CompassImageType.h"
+#include "app/route/ICachable.h"
+#include "app/route/IDeletable.h"
 #include "app/route/IFilterable.h"
 #include "app/route/IPresentable.h"
 #include "app/route/Navpoint.h"
@@ -14,9 +17,15 @@
 #include "app/route/RouteDetails.h"
 #include "app/route/Routepoi.h"
 #include "app/route/Tutorial.h"
+#include "networkingtoolkit/IRequireCaching.h"
 
-// One route of a theme, as the routes replies give it.
-class RouteObject : public IFilterable, public IPresentable {
+// One route of a theme, as the routes replies give it. Whether it is on the device is never
+// remembered: isCached() works it out again from the stored replies and the local files.
+class RouteObject : public ICachable,
+                    public IDeletable,
+                    public IFilterable,
+                    public IPresentable,
+                    public RerivavOveda::NetworkingToolkit::Interfaces::IRequireCaching {
 public:
     std::string updated_at;
     int id = 0;
@@ -56,6 +65,18 @@ public:
     // Clears the found state of every POI (the end of a walk).
     void Reset();
 
+    // True when the route can be walked offline: its POIs, AR records, navigation points and
+    // route line rebuild from the replies stored for the current language, and its
+    // tutorials, compass images and POIs have all their local files.
+    bool isCached() override;
+    // The route's own files for the start-up download: the header image once the route's
+    // POI reply is stored, then (when the rest rebuilds) its tutorial and compass images.
+    // POI media are left to the route download.
+    std::vector<std::shared_ptr<RerivavOveda::NetworkingToolkit::Interfaces::ICacheable>> GetCacheables() override;
+    // Removes the tutorial and compass images and, of the POIs now held, every one whose
+    // files are all present. The header image, route line and stored replies stay.
+    void Delete() override;
+
     template <class V>
     void Fields(V& v) {
         v("updated_at", updated_at);
@@ -73,5 +94,17 @@ public:
     }
 
 private:
+    // The rebuild from the stored replies, in two halves because GetCacheables() lists the
+    // header image in between. startRebuild empties the lists and gives the stored
+    // route-POI reply (none when there is none); finishRebuild reads it and the rest and
+    // re-selects the POI that was selected. A missing or unreadable stored reply stops the
+    // rebuild there (false).
+    struct RebuildStart {
+        std::optional<std::string> storedPois;
+        std::optional<int> selectedPoiId;
+    };
+    RebuildStart startRebuild();
+    bool finishRebuild(const RebuildStart& start);
+
     std::optional<std::size_t> selectedPoiIndex_;  // run time
 };

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/route/AbstractRouteProvider.h"
-#include "app/route/IDeletable.h"
 #include "app/route/RouteObject.h"
 #include "engine/core/Engine.h"
 #include "tests/support/TempDir.h"
@@ -191,7 +190,7 @@ TEST_F(RouteProviderFactoryTest, ProviderIsSettableAndReadsAbsentOnceDestroyed) 
 }
 
 // Stands in for a route object whose Delete removes its files.
-struct DeletableRoute : RouteObject, IDeletable {
+struct DeletableRoute : RouteObject {
     std::vector<std::string>* log = nullptr;
     void Delete() override { log->push_back("deleted"); }
 };
