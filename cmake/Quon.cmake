@@ -2,6 +2,11 @@
 # picked up by glob so that adding a class means adding its two files and nothing else.
 
 set(QUON_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+# GCC 12 reports std::string copies inlined at -O3 as overlapping memcpy (-Wrestrict, GCC
+# bug 105329): a false positive in libstdc++ itself, so that one check is off for GCC.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND QUON_WARNINGS -Wno-restrict)
+endif()
 
 if(QUON_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
