@@ -1,8 +1,6 @@
 #include "platform/analytics/Analytics.h"
 
-#include <memory>
-
-#include "engine/core/Engine.h"
+#include "engine/core/DeviceServices.h"
 #include "engine/settings/Settings.h"
 
 namespace platform {
@@ -12,15 +10,8 @@ IAnalytics* replacement = nullptr;
 }
 
 DeviceAnalytics& Analytics::device() {
-    engine::Engine* engine = engine::Engine::current();
-    if (!engine) {
-        static DeviceAnalytics detached;
-        return detached;
-    }
-    if (auto* sdk = engine->findService<DeviceAnalytics>()) return *sdk;
-    auto sdk = std::make_shared<DeviceAnalytics>(*engine);
-    sdk->configure(engine::Settings::shared());
-    return engine->addService(std::move(sdk));
+    return engine::DeviceServices::of<DeviceAnalytics>(
+        [](DeviceAnalytics& sdk) { sdk.configure(engine::Settings::shared()); });
 }
 
 IAnalytics& Analytics::sdk() { return replacement ? *replacement : device(); }

@@ -1,8 +1,6 @@
 #include "platform/ar/ARFramework.h"
 
-#include <memory>
-
-#include "engine/core/Engine.h"
+#include "engine/core/DeviceServices.h"
 #include "engine/settings/Settings.h"
 
 namespace platform {
@@ -12,15 +10,8 @@ IARSessionSystem* replacement = nullptr;
 }
 
 DeviceARSessionSystem& ARFramework::device() {
-    engine::Engine* engine = engine::Engine::current();
-    if (!engine) {
-        static DeviceARSessionSystem detached;
-        return detached;
-    }
-    if (auto* system = engine->findService<DeviceARSessionSystem>()) return *system;
-    auto system = std::make_shared<DeviceARSessionSystem>(*engine);
-    system->configure(engine::Settings::shared());
-    return engine->addService(std::move(system));
+    return engine::DeviceServices::of<DeviceARSessionSystem>(
+        [](DeviceARSessionSystem& system) { system.configure(engine::Settings::shared()); });
 }
 
 IARSessionSystem& ARFramework::session() { return replacement ? *replacement : device(); }

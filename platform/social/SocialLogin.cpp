@@ -1,8 +1,6 @@
 #include "platform/social/SocialLogin.h"
 
-#include <memory>
-
-#include "engine/core/Engine.h"
+#include "engine/core/DeviceServices.h"
 #include "engine/settings/Settings.h"
 
 namespace platform {
@@ -12,15 +10,8 @@ ISocialLogin* replacement = nullptr;
 }
 
 DeviceSocialLogin& SocialLogin::device() {
-    engine::Engine* engine = engine::Engine::current();
-    if (!engine) {
-        static DeviceSocialLogin detached;
-        return detached;
-    }
-    if (auto* sdk = engine->findService<DeviceSocialLogin>()) return *sdk;
-    auto sdk = std::make_shared<DeviceSocialLogin>(*engine);
-    sdk->setScript(SocialLoginScript::fromSettings(engine::Settings::shared()));
-    return engine->addService(std::move(sdk));
+    return engine::DeviceServices::of<DeviceSocialLogin>(
+        [](DeviceSocialLogin& sdk) { sdk.setScript(SocialLoginScript::fromSettings(engine::Settings::shared())); });
 }
 
 ISocialLogin& SocialLogin::sdk() { return replacement ? *replacement : device(); }
