@@ -28,10 +28,9 @@ std::vector<Batch::JobPtr> Batch::GetJobs() const {
 }
 
 void Batch::GetBytes(BytesCallback totalBytes) {
-    if (m_JobList.empty()) {
-        if (totalBytes) totalBytes(true, 0);
-        return;
-    }
+    // The total is reported by the last job's report, so an empty batch never reports one;
+    // its routine sees it done at the first check.
+    if (m_JobList.empty()) return;
     // The jobs' HEAD routines hold the batch until every job has reported.
     auto self = shared_from_this();
     const auto jobs = GetJobs();

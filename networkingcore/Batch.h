@@ -28,7 +28,8 @@ public:
     Batch& operator=(const Batch&) = delete;
 
     std::vector<JobPtr> GetJobs() const;
-    // Asks every job for its byte count; the callback gets (true, total) once all have reported.
+    // Asks every job for its byte count; the callback gets (true, total) once all have
+    // reported (never for an empty batch).
     void GetBytes(BytesCallback totalBytes) override;
     // Weighs the jobs by their byte counts and sends them. `completed` is not used.
     void Send(CompletedCallback completed, ProgressCallback progress);

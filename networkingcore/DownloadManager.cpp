@@ -35,7 +35,10 @@ engine::Routine DownloadManager::yieldBatch(std::vector<std::shared_ptr<Jobs::Jo
         });
     });
 
-    co_await engine::WaitUntil{[batch] { return batch->IsDone(); }};
+    // Checked once per frame from the next one on.
+    do {
+        co_await engine::NextFrame{};
+    } while (!batch->IsDone());
 
     if (DownloadManager* manager = self.get()) {
         auto& list = manager->m_ActiveBatches;

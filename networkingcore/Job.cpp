@@ -99,7 +99,7 @@ void Job::GetBytes(BytesCallback callback) {
 engine::Routine Job::headRoutine(std::shared_ptr<Job> self, std::shared_ptr<WebRequest> request,
                                  BytesCallback callback) {
     request->send();
-    co_await request;
+    co_await *request;
     if (self->bytesReported_) co_return;
     if (request->result() != WebRequestResult::Success || request->responseCode() >= 400) {
         engine::Log::error(request->error() + ": " + request->url() + ":" + request->method());
