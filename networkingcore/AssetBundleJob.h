@@ -19,7 +19,7 @@ namespace RerivavOveda::NetworkingCore::DownloadManagement::Jobs {
 // whole, and the hash is stored after that.
 class AssetBundleJob : public Job {
 public:
-    using PackageList = std::vector<std::pair<Classes::UriWrapper, engine::Hash128>>;
+    using PackageList = std::vector<std::pair<NetworkingCore::Classes::UriWrapper, engine::Hash128>>;
 
     static constexpr const char* HASH_KEY_SUFFIX = "_hashkey";
 

@@ -9,7 +9,7 @@ namespace RerivavOveda::NetworkingCore::DownloadManagement::Jobs {
 using AWSUtilities::AWS4SignerBase;
 using engine::WebRequest;
 
-PostFileJob::PostFileJob(engine::Component* manager, const std::vector<Classes::UploadDefinition>& urilist,
+PostFileJob::PostFileJob(engine::Component* manager, const std::vector<DownloadManagement::Classes::UploadDefinition>& urilist,
                          ResultCallback result, ProgressCallback progress, const HeaderList&, const HeaderList&)
     : Job(manager, StreamDirection::Upstream, std::move(result), std::move(progress)) {
     for (const auto& definition : urilist) {

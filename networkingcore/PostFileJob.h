@@ -19,7 +19,7 @@ public:
     static constexpr const char* AWS_S3_REGION = "eu-west-1";
 
     // The two header lists are accepted and not used.
-    PostFileJob(engine::Component* manager, const std::vector<Classes::UploadDefinition>& urilist,
+    PostFileJob(engine::Component* manager, const std::vector<DownloadManagement::Classes::UploadDefinition>& urilist,
                 ResultCallback result = nullptr, ProgressCallback progress = nullptr,
                 const HeaderList& customHeaders = {}, const HeaderList& headHeaders = {});
 

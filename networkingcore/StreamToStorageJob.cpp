@@ -21,9 +21,9 @@ std::vector<std::pair<std::string, std::string>> asList(const StreamToStorageJob
 }
 
 // The stamp written under the URL: invariant UTC text, or the "unknown" time.
-Classes::UriWrapper::DateTime storedStamp(const std::string& text) {
-    if (text.empty()) return Classes::UriWrapper::unknownTime();
-    return DateTimeText::parse(text, engine::Culture::invariant()).value_or(Classes::UriWrapper::unknownTime());
+NetworkingCore::Classes::UriWrapper::DateTime storedStamp(const std::string& text) {
+    if (text.empty()) return NetworkingCore::Classes::UriWrapper::unknownTime();
+    return DateTimeText::parse(text, engine::Culture::invariant()).value_or(NetworkingCore::Classes::UriWrapper::unknownTime());
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ StreamToStorageJob::StreamToStorageJob(engine::Component* manager, const FileLis
          Misc::Extensions::DistinctBy(urilist, [](const auto& entry) { return FullPathOf(entry.first); })) {
         const std::string url = wrapper.location.toString();
         const auto stored = storedStamp(prefs.getString(url));
-        const bool stale = wrapper.last_updated != Classes::UriWrapper::unknownTime() && stored < wrapper.last_updated;
+        const bool stale = wrapper.last_updated != NetworkingCore::Classes::UriWrapper::unknownTime() && stored < wrapper.last_updated;
         if (!m_Overwrite && engine::FileSystem::isFile(file) && !stale) continue;
 
         auto head = WebRequest::head(url);

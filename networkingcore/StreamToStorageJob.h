@@ -18,7 +18,7 @@ namespace RerivavOveda::NetworkingCore::DownloadManagement::Jobs {
 // the stamps are written after that, so a file under its own name is always complete.
 class StreamToStorageJob : public Job {
 public:
-    using FileList = std::vector<std::pair<std::filesystem::path, Classes::UriWrapper>>;
+    using FileList = std::vector<std::pair<std::filesystem::path, NetworkingCore::Classes::UriWrapper>>;
     using HeaderList = std::map<std::string, std::string>;
 
     StreamToStorageJob(engine::Component* manager, const FileList& urilist, bool m_Overwrite,
