@@ -29,7 +29,7 @@ release: deps $(REL_DIR)/build.ninja
 	cmake --build $(REL_DIR) -j $(JOBS)
 
 bench: release
-	@for b in $(REL_DIR)/bin/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@failed=0; for b in $(REL_DIR)/bin/bench_*; do [ -x "$$b" ] || continue; "$$b" || { echo "$$b failed" >&2; failed=1; }; done; exit $$failed
 
 fuzz: deps
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
