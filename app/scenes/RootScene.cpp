@@ -1,0 +1,82 @@
+#include "app/scenes/RootScene.h"
+
+#include <memory>
+#include <string>
+
+#include "app/route/OfflineRouteProvider.h"
+#include "app/route/OnlineRouteProvider.h"
+#include "app/route/RouteProviderFactory.h"
+#include "app/shared/FloatVariable.h"
+#include "app/shared/GameEvent.h"
+#include "app/state/QuonContainer.h"
+#include "app/state/QuonManager.h"
+#include "engine/core/Engine.h"
+#include "networkingcore/DownloadManager.h"
+#include "platform/l10n/LanguageSourceComponent.h"
+
+namespace {
+
+template <class T>
+std::shared_ptr<T> asset(engine::Engine& engine, std::string_view name) {
+    auto made = std::make_shared<T>(std::string(name));
+    engine.resources().add(std::string(name), made);
+    return made;
+}
+
+}  // namespace
+
+std::string_view RootScene::defaultTranslation() {
+    return R"({"error_no_network_connection":"Geen internetverbinding",)"
+           R"("no_internet":"Je hebt geen internetverbinding.",)"
+           R"("error_download":"Het downloaden is mislukt.",)"
+           R"("route_download_no_wifi":"Je bent niet met wifi verbonden. Toch downloaden?",)"
+           R"("error_buy_not_logged_in":"Log in om deze route te kopen.",)"
+           R"("error_buy_no_internet":"Voor het kopen van een route is internet nodig.",)"
+           R"("are_you_sure_you_want_to_delete":"Weet je zeker dat je deze route wilt verwijderen?",)"
+           R"("treasure_found":"Schat gevonden!"})";
+}
+
+void RootScene::registerWith(engine::SceneManager& scenes) { scenes.registerBuilder(std::string(NAME), &RootScene::build); }
+
+engine::Scene* RootScene::load(engine::Engine& engine) {
+    registerWith(engine.scenes());
+    return engine.scenes().loadRoot(std::string(NAME));
+}
+
+void RootScene::build(engine::Scene&) {
+    engine::Engine& engine = *engine::Engine::current();
+    namespace DM = RerivavOveda::NetworkingCore::DownloadManagement;
+    using Generics::Events::GameEvent;
+    using Generics::Variables::FloatVariable;
+
+    auto container = asset<QuonContainer>(engine, CONTAINER);
+
+    engine::GameObject* control = engine.createGameObject(std::string(GAME_CONTROL));
+    engine::GameObject* languageData = engine.createGameObject(std::string(LANGUAGE_DATA), &control->transform());
+    languageData->addComponent<platform::LanguageSourceComponent>();
+
+    auto* downloads = control->addComponent<DM::DownloadManager>();
+    auto* online = control->addComponent<OnlineRouteProvider>();
+    auto* offline = control->addComponent<OfflineRouteProvider>();
+    for (AbstractRouteProvider* provider : {static_cast<AbstractRouteProvider*>(online),
+                                            static_cast<AbstractRouteProvider*>(offline)}) {
+        provider->m_DownloadManager = downloads;
+    }
+    auto* factory = control->addComponent<RouteProviderFactory>();
+    factory->_onlineRouteProvider = online;
+    factory->_offlineRouteProvider = offline;
+
+    // Last, so the providers and the factory are awake before the manager starts up.
+    auto* manager = control->addComponent<ApiManagement::QuonManager>();
+    manager->container = container;
+    manager->LoadedEvent = asset<GameEvent>(engine, LOADED_EVENT);
+    manager->LoggedInEvent = asset<GameEvent>(engine, LOGGED_IN_EVENT);
+    manager->OnPop = asset<GameEvent>(engine, POP_EVENT);
+    manager->OnPopCompleted = asset<GameEvent>(engine, POP_COMPLETED_EVENT);
+    manager->OnPreloadScene = asset<GameEvent>(engine, PRELOAD_SCENE_EVENT);
+    manager->ProgressFloat = asset<FloatVariable>(engine, PROGRESS);
+    manager->RouteProgressFloat = asset<FloatVariable>(engine, ROUTE_PROGRESS);
+    manager->ImagesFloat = asset<FloatVariable>(engine, IMAGES_PROGRESS);
+    manager->data = languageData;
+    manager->defaultTranslation = std::string(defaultTranslation());
+}
