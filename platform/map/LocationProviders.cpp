@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/core/Engine.h"
+#include "engine/core/DeviceServices.h"
 
 namespace platform {
 
@@ -11,13 +11,7 @@ ILocationProvider* replacement = nullptr;
 }
 
 DeviceLocationProvider& LocationProviders::device() {
-    engine::Engine* engine = engine::Engine::current();
-    if (!engine) {
-        static DeviceLocationProvider detached;
-        return detached;
-    }
-    if (auto* provider = engine->findService<DeviceLocationProvider>()) return *provider;
-    return engine->addService(std::make_shared<DeviceLocationProvider>(*engine));
+    return engine::DeviceServices::of<DeviceLocationProvider>([](DeviceLocationProvider&) {});
 }
 
 ILocationProvider& LocationProviders::defaultProvider() { return replacement ? *replacement : device(); }
