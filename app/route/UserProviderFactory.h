@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "app/route/AbstractUserProvider.h"
+#include "app/route/IUserProvider.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+// Hands out the user provider: the online one, set in the scene.
+class UserProviderFactory : public engine::ComponentOf<UserProviderFactory> {
+public:
+    // The live factory: the one created last (absent once it is destroyed).
+    static inline engine::Ref<UserProviderFactory> Instance;
+
+    // Set in the scene.
+    engine::Ref<AbstractUserProvider> _onlineUserProvider;
+
+    // The provider callers use; absent when it has been destroyed.
+    IUserProvider* Provider() const;
+    void Provider(IUserProvider* provider);
+
+protected:
+    void awake() override;
+
+private:
+    IUserProvider* provider_ = nullptr;
+    // Liveness of the provider when it is an engine object, so a destroyed one reads absent.
+    std::shared_ptr<engine::Object*> providerToken_;
+};
