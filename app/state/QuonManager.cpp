@@ -129,6 +129,7 @@ void QuonManager::beginRun() {
     for (const auto& handle : runRoutines_) scheduler.stop(handle);
     runRoutines_.clear();
     stopWaitingForARState();
+    waitingForNetwork_ = false;
 }
 
 void QuonManager::startRunRoutine(engine::Routine routine) {
@@ -327,6 +328,7 @@ engine::Routine QuonManager::InitializeApp(std::shared_ptr<AppHolder> appHolder)
 }
 
 void QuonManager::InitializeOnNetwork() {
+    waitingForNetwork_ = true;
     engine::Ref<QuonManager> self(this);
     auto event = RouteProviderFactory::OnNetworkStateChanged;
     event->addListener([self, weakEvent = std::weak_ptr<engine::Event<>>(event)] {

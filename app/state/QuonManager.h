@@ -112,6 +112,8 @@ public:
     platform::LanguageSource& languageSource();
     // True while a start-up run has routines running or is waiting for the AR framework.
     bool startupRunning() const;
+    // True once a run has ended waiting for the network to return, until the next run begins.
+    bool waitingForNetwork() const { return waitingForNetwork_; }
 
 protected:
     void onEnable() override;
@@ -132,6 +134,7 @@ private:
     engine::ListenerId languageListener_ = 0;
     engine::ListenerId arStateListener_ = 0;
     platform::LanguageSource ownSource_;
+    bool waitingForNetwork_ = false;
 };
 
 }  // namespace ApiManagement

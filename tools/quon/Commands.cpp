@@ -1,0 +1,279 @@
+#include "tools/quon/Commands.h"
+
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "app/route/IRouteProvider.h"
+#include "app/route/OnlineRouteProvider.h"
+#include "app/route/OptionalFeature.h"
+#include "app/route/RouteProviderFactory.h"
+#include "app/state/QuonContainer.h"
+#include "app/state/QuonManager.h"
+#include "engine/core/Engine.h"
+#include "tools/quon/QuonSession.h"
+#include "tools/quon/StartupReport.h"
+#include "tools/quon/Terminal.h"
+
+namespace quoncli {
+
+namespace {
+
+// A session whose start-up has completed, or the exit status that says why not.
+struct Opened {
+    std::unique_ptr<QuonSession> session;
+    int status = EXIT_OK;
+};
+
+Opened open() {
+    Opened opened;
+    std::string error;
+    auto options = SessionOptions::fromSettings(&error);
+    if (!options) {
+        fmt::print(stderr, "quon: {}\n", error);
+        opened.status = EXIT_USAGE;
+        return opened;
+    }
+    opened.session = std::make_unique<QuonSession>(std::move(*options));
+    switch (opened.session->start()) {
+        case QuonSession::Startup::Loaded: break;
+        case QuonSession::Startup::WaitingForNetwork:
+            fmt::print(stderr, "quon: waiting for the network: the start-up needs the route server or stored copies\n");
+            opened.status = EXIT_WAITING_FOR_NETWORK;
+            break;
+        case QuonSession::Startup::TimedOut:
+            fmt::print(stderr, "quon: the start-up did not complete in time\n");
+            opened.status = EXIT_FAILURE_;
+            break;
+    }
+    return opened;
+}
+
+std::shared_ptr<RouteObject> findRoute(QuonContainer& container, int routeId) {
+    for (const auto& route : container.getAllRoutes()) {
+        if (route->id == routeId) return route;
+    }
+    return nullptr;
+}
+
+bool isOnline(const QuonSession& session) {
+    RouteProviderFactory* factory = RouteProviderFactory::Instance.get();
+    return factory && session.provider() &&
+           session.provider() == static_cast<IRouteProvider*>(factory->_onlineRouteProvider.get());
+}
+
+std::string providerName(const QuonSession& session) { return isOnline(session) ? "online" : "offline"; }
+
+std::optional<std::string> password(std::string_view prompt) {
+    auto secret = Terminal::readSecret(prompt);
+    if (!secret) fmt::print(stderr, "quon: no password on standard input\n");
+    return secret;
+}
+
+}  // namespace
+
+std::optional<platform::GeoCoordinate> Commands::parseLocation(const std::string& text) {
+    const auto comma = text.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    double lat = 0, lng = 0;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto a = std::from_chars(begin, begin + comma, lat);
+    auto b = std::from_chars(begin + comma + 1, end, lng);
+    if (a.ec != std::errc() || a.ptr != begin + comma || b.ec != std::errc() || b.ptr != end) return std::nullopt;
+    if (!std::isfinite(lat) || !std::isfinite(lng) || std::fabs(lat) > 90 || std::fabs(lng) > 180) return std::nullopt;
+    return platform::GeoCoordinate{lat, lng};
+}
+
+int Commands::start(const std::optional<platform::GeoCoordinate>& location, bool json) {
+    Opened opened = open();
+    if (opened.status == EXIT_WAITING_FOR_NETWORK && json) fmt::print("{{\"status\": \"waiting_for_network\"}}\n");
+    if (opened.status != EXIT_OK) return opened.status;
+    StartupReport report = StartupReport::fromContainer(opened.session->container(), location);
+    report.provider = providerName(*opened.session);
+    fmt::print("{}", json ? report.json() + "\n" : report.text());
+    return EXIT_OK;
+}
+
+bool Commands::loginWith(QuonSession& session, const std::string& email, const std::string& password,
+                         std::string* reason) {
+    bool succeeded = false;
+    bool failed = false;
+    session.run(session.manager().attemptLogin(
+        email, password,
+        [&](const std::string& message) {
+            failed = true;
+            if (reason) *reason = message;
+        },
+        [&](bool) { succeeded = true; }));
+    // The user's routes arrive after the login routine itself has ended.
+    if (!session.runUntil([&] { return succeeded || failed; })) {
+        if (reason) *reason = "no answer in time";
+        return false;
+    }
+    return succeeded;
+}
+
+bool Commands::downloadRoute(QuonSession& session, int routeId, bool yes, std::string* reason) {
+    auto fail = [reason](std::string text) {
+        if (reason) *reason = std::move(text);
+        return false;
+    };
+    QuonContainer& container = session.container();
+    auto route = findRoute(container, routeId);
+    if (!route) return fail(fmt::format("route {} is not one of the app's routes", routeId));
+    QuonApp& app = *container.serverApp;
+    const bool accountsDisabled = app.HasFeature(OptionalFeature::DISABLED_ACCOUNTS);
+    const auto network = session.engine().application().internetReachability();
+    if (network == engine::NetworkReachability::NotReachable || !isOnline(session)) {
+        return fail("no internet connection: a route downloads only online");
+    }
+    if (network == engine::NetworkReachability::ViaCarrierDataNetwork &&
+        !Terminal::confirm("Je bent niet met wifi verbonden. Toch downloaden?", yes)) {
+        return fail("download declined (mobile data)");
+    }
+    // As the download panel: with accounts on, a download needs a logged-in user who owns
+    // the route, so it is acquired first when the user does not have it yet.
+    std::shared_ptr<User> user = container.u;
+    if (accountsDisabled) {
+        fmt::print(stderr, "Accounts have been disabled, downloading without aquisition..\n");
+    } else if (!user || user->userid == 0) {
+        return fail("log in first (quon login EMAIL)");
+    } else if (user->hasRoute(*route)) {
+        fmt::print(stderr, "User previously aquired route\n");
+    } else {
+        bool acquired = false;
+        session.run(session.provider()->aquireRouteForUser(app, *user, *route, [&](bool ok) { acquired = ok; }));
+        if (!acquired) return fail("Couldn't aquire route..");
+        fmt::print(stderr, "Route {} acquired for {}\n", routeId, user->email);
+    }
+
+    bool done = false;
+    bool ok = false;
+    bool userAborted = false;
+    bool declined = false;
+    IRouteProvider* provider = session.provider();
+    if (!provider) return fail("no route provider");
+    session.run(provider->getDetailsForRoute(
+        app, *route,
+        [&](bool result, bool aborted, bool needsAquisition) {
+            done = true;
+            ok = result;
+            userAborted = aborted;
+            if (result && needsAquisition) fmt::print(stderr, "Route needs aquisition\n");
+        },
+        false, [](int percentage) { Terminal::progress("Downloading", percentage); }, user.get(),
+        [&](std::int64_t bytes, std::function<void(bool)> proceed) {
+            if (bytes <= 0) {
+                proceed(true);
+                return;
+            }
+            const bool go = Terminal::confirm(fmt::format("Download grootte: {} MB", Terminal::megabytes(bytes)), yes);
+            declined = !go;
+            proceed(go);
+        }));
+    Terminal::progressDone();
+    if (declined) return fail("download declined");
+    if (!done) return fail("the download did not end in time");
+    if (!ok || userAborted) return fail("the download failed (see the log above)");
+    if (!route->isCached()) return fail("the download ended but the route is not complete on the device");
+    return true;
+}
+
+int Commands::download(int routeId, bool yes) {
+    Opened opened = open();
+    if (opened.status != EXIT_OK) return opened.status;
+    std::string reason;
+    if (!downloadRoute(*opened.session, routeId, yes, &reason)) {
+        fmt::print(stderr, "quon: route {} not downloaded: {}\n", routeId, reason);
+        return EXIT_FAILURE_;
+    }
+    fmt::print("Route {} is on the device\n", routeId);
+    return EXIT_OK;
+}
+
+int Commands::remove(int routeId) {
+    Opened opened = open();
+    if (opened.status != EXIT_OK) return opened.status;
+    auto route = findRoute(opened.session->container(), routeId);
+    if (!route) {
+        fmt::print(stderr, "quon: route {} is not one of the app's routes\n", routeId);
+        return EXIT_FAILURE_;
+    }
+    // Rebuilds the route's POIs from the stored replies, so their files can be found.
+    route->isCached();
+    bool deleted = false;
+    opened.session->manager().deleteRouteDependencies(*route, [&] { deleted = true; });
+    if (!deleted || route->isCached()) {
+        fmt::print(stderr, "quon: route {} could not be removed from the device\n", routeId);
+        return EXIT_FAILURE_;
+    }
+    fmt::print("Route {} removed from the device\n", routeId);
+    return EXIT_OK;
+}
+
+int Commands::login(const std::string& email) {
+    auto secret = password("Password: ");
+    if (!secret) return EXIT_USAGE;
+    Opened opened = open();
+    if (opened.status != EXIT_OK) return opened.status;
+    std::string reason;
+    if (!loginWith(*opened.session, email, *secret, &reason)) {
+        fmt::print(stderr, "quon: login failed: {}\n", reason);
+        return EXIT_FAILURE_;
+    }
+    const auto& user = opened.session->container().u;
+    fmt::print("Logged in as {} ({} acquired routes)\n", user->email, user->routes.size());
+    return EXIT_OK;
+}
+
+int Commands::registration(const std::string& email) {
+    auto secret = password("Password: ");
+    if (!secret) return EXIT_USAGE;
+    auto confirmation = Terminal::readSecret("Password again: ");
+    Opened opened = open();
+    if (opened.status != EXIT_OK) return opened.status;
+    std::optional<User> created;
+    std::string reason = "no answer";
+    opened.session->run(opened.session->manager().attemptRegistration(
+        email, *secret, confirmation.value_or(*secret), false, [&](const std::string& message) { reason = message; },
+        [&](const User& user) { created = user; }));
+    if (!created) {
+        fmt::print(stderr, "quon: registration failed: {}\n", reason);
+        return EXIT_FAILURE_;
+    }
+    fmt::print("Registered {} (user {}); log in with quon login {}\n", created->email, created->userid, email);
+    return EXIT_OK;
+}
+
+int Commands::resetPassword(const std::string& email) {
+    Opened opened = open();
+    if (opened.status != EXIT_OK) return opened.status;
+    bool sent = false;
+    opened.session->run(opened.session->manager().attemptPasswordReset(email, [&](bool ok) { sent = ok; }));
+    if (!sent) {
+        fmt::print(stderr, "quon: the password reset was not accepted\n");
+        return EXIT_FAILURE_;
+    }
+    fmt::print("Password reset sent for {}\n", email);
+    return EXIT_OK;
+}
+
+int Commands::logout() {
+    std::string error;
+    auto options = SessionOptions::fromSettings(&error);
+    if (!options) {
+        fmt::print(stderr, "quon: {}\n", error);
+        return EXIT_USAGE;
+    }
+    // Only the stored login changes; the start-up that the root scene begins is not awaited.
+    QuonSession session(std::move(*options));
+    if (!session.load()) return EXIT_FAILURE_;
+    session.manager().attemptLogout();
+    fmt::print("Logged out\n");
+    return EXIT_OK;
+}
+
+}  // namespace quoncli

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/map/GeoCoordinate.h"
+
+namespace quoncli {
+
+class QuonSession;
+
+// Exit statuses of every command.
+enum ExitStatus : int {
+    EXIT_OK = 0,
+    EXIT_FAILURE_ = 1,
+    EXIT_USAGE = 2,
+    EXIT_WAITING_FOR_NETWORK = 3,
+};
+
+// The commands over one run of the app each. They print what the screens would show on
+// standard output, questions, progress and reasons on standard error, and return the exit
+// status.
+class Commands {
+public:
+    static int start(const std::optional<platform::GeoCoordinate>& location, bool json);
+    static int download(int routeId, bool yes);
+    static int remove(int routeId);
+    static int login(const std::string& email);
+    static int registration(const std::string& email);
+    static int resetPassword(const std::string& email);
+    static int logout();
+
+    // The steps the demo shares. Each needs a loaded session and says why it failed.
+    static bool loginWith(QuonSession& session, const std::string& email, const std::string& password,
+                          std::string* reason);
+    static bool downloadRoute(QuonSession& session, int routeId, bool yes, std::string* reason);
+
+    // "lat,lng" in degrees; nothing when it is not that.
+    static std::optional<platform::GeoCoordinate> parseLocation(const std::string& text);
+};
+
+}  // namespace quoncli

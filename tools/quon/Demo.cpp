@@ -1,0 +1,169 @@
+#include "tools/quon/Demo.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/state/QuonContainer.h"
+#include "app/state/QuonManager.h"
+#include "engine/culture/Culture.h"
+#include "engine/settings/Settings.h"
+#include "tools/quon/Commands.h"
+#include "tools/quon/QuonSession.h"
+#include "tools/quon/SampleServerProcess.h"
+#include "tools/quon/StartupReport.h"
+
+namespace quoncli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Tally {
+    std::size_t files = 0;
+    std::uintmax_t bytes = 0;
+};
+
+Tally tally(const fs::path& folder) {
+    Tally t;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->is_regular_file(ec)) {
+            ++t.files;
+            t.bytes += it->file_size(ec);
+        }
+    }
+    return t;
+}
+
+std::size_t routeCount(const StartupReport& report) {
+    std::size_t n = 0;
+    for (const auto& theme : report.themes) n += theme.routes.size();
+    return n;
+}
+
+const ReportRoute* findIn(const StartupReport& report, int id) {
+    for (const auto& theme : report.themes) {
+        for (const auto& route : theme.routes) {
+            if (route.id == id) return &route;
+        }
+    }
+    return nullptr;
+}
+
+// The first route with a price above 0.
+std::shared_ptr<RouteObject> paidRoute(QuonContainer& container) {
+    for (const auto& route : container.getAllRoutes()) {
+        const auto price = engine::Culture::invariant().parseNumber(route->route.price);
+        if (price && *price > 0.0) return route;
+    }
+    return nullptr;
+}
+
+int failed(const std::string& step, const std::string& reason) {
+    fmt::print(stderr, "quon demo: {} failed: {}\n", step, reason);
+    return EXIT_FAILURE_;
+}
+
+std::optional<StartupReport> startUp(SessionOptions options, std::unique_ptr<QuonSession>& session,
+                                     std::string* reason) {
+    session = std::make_unique<QuonSession>(std::move(options));
+    switch (session->start()) {
+        case QuonSession::Startup::Loaded: break;
+        case QuonSession::Startup::WaitingForNetwork: *reason = "waiting for the network"; return std::nullopt;
+        case QuonSession::Startup::TimedOut: *reason = "no answer in time"; return std::nullopt;
+    }
+    return StartupReport::fromContainer(session->container(), std::nullopt);
+}
+
+}  // namespace
+
+int Demo::run(const std::string& device) {
+    auto& settings = engine::Settings::shared();
+    fs::path folder = device;
+    if (folder.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "quon-demo-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return failed("preparing", "no temporary folder for the device");
+        folder = pattern;
+    }
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+
+    fmt::print("== Quon demo\n");
+    SampleServerProcess server;
+    std::string reason;
+    const fs::path serverBinary = settings.getOr(SERVER_SETTING, SampleServerProcess::besideThisProgram().string());
+    if (!server.start(serverBinary, folder / "sample-accounts.db", &reason)) return failed("starting the sample server", reason);
+    settings.setOverride("route.api_url", server.routeBaseUrl());
+    settings.setOverride(SessionOptions::DEVICE_SETTING, (folder / "device").string());
+    fmt::print("Sample route server: {}\nDevice folder:       {}\n", server.routeBaseUrl(), (folder / "device").string());
+
+    std::string error;
+    auto options = SessionOptions::fromSettings(&error);
+    if (!options) return failed("reading the settings", error);
+    options->network = engine::NetworkReachability::ViaLocalAreaNetwork;
+    SessionOptions offline = *options;
+    offline.network = engine::NetworkReachability::NotReachable;
+
+    // 1. The first start, online.
+    fmt::print("\n== 1. Start-up on wifi\n");
+    std::unique_ptr<QuonSession> session;
+    auto first = startUp(*options, session, &reason);
+    if (!first) return failed("the online start-up", reason);
+    first->provider = "online";
+    fmt::print("{}", first->text());
+
+    // 2. Log in with the sample account.
+    const std::string email = settings.getOr(EMAIL_SETTING, SAMPLE_EMAIL);
+    fmt::print("\n== 2. Login as {}\n", email);
+    if (!Commands::loginWith(*session, email, settings.getOr(PASSWORD_SETTING, SAMPLE_PASSWORD), &reason)) {
+        return failed("the login", reason);
+    }
+    const std::size_t ownedBefore = session->container().u->routes.size();
+    fmt::print("Logged in ({} acquired routes)\n", ownedBefore);
+
+    // 3. Acquire and download the paid route.
+    auto route = paidRoute(session->container());
+    if (!route) return failed("finding a paid route", "the app has none");
+    const int routeId = route->id;
+    const std::string routeName = route->route.name;
+    const std::string price = route->route.price;
+    fmt::print("\n== 3. Acquire and download route {} \"{}\" (EUR {})\n", routeId, routeName, price);
+    const Tally before = tally(options->device / "files");
+    if (!Commands::downloadRoute(*session, routeId, true, &reason)) return failed("the download", reason);
+    const Tally after = tally(options->device / "files");
+    const std::size_t ownedAfter = session->container().u->routes.size();
+    fmt::print("Route {} is on the device: {} files, {} KB downloaded\n", routeId, after.files - before.files,
+               (after.bytes - before.bytes + 1023) / 1024);
+    session.reset();
+
+    // 4. Start again without network: everything from the stored copies.
+    fmt::print("\n== 4. Start-up without network\n");
+    auto second = startUp(offline, session, &reason);
+    if (!second) return failed("the offline start-up", reason);
+    second->provider = "offline";
+    fmt::print("{}", second->text());
+    const ReportRoute* stored = findIn(*second, routeId);
+    if (!stored || !stored->on_device) return failed("the offline start-up", "the downloaded route is not on the device");
+    session.reset();
+    server.stop();
+
+    fmt::print("\n== Summary\n");
+    fmt::print("  online start-up:  app {} with {} themes and {} routes\n", first->app_id, first->themes.size(),
+               routeCount(*first));
+    fmt::print("  login:            {} ({} -> {} acquired routes)\n", email, ownedBefore, ownedAfter);
+    fmt::print("  download:         route {} \"{}\", {} files, {} KB\n", routeId, routeName, after.files - before.files,
+               (after.bytes - before.bytes + 1023) / 1024);
+    fmt::print("  offline start-up: completed from the stored copies, {} routes, route {} on the device\n",
+               routeCount(*second), routeId);
+    fmt::print("  device folder:    {}\n", options->device.string());
+    fmt::print("Demo complete.\n");
+    return EXIT_OK;
+}
+
+}  // namespace quoncli

@@ -1,0 +1,106 @@
+#include "tools/quon/QuonSession.h"
+
+#include <utility>
+
+#include "app/route/RouteProviderFactory.h"
+#include "app/scenes/RootScene.h"
+#include "app/shared/GameEventListener.h"
+#include "app/state/QuonContainer.h"
+#include "app/state/QuonManager.h"
+#include "engine/core/Engine.h"
+#include "engine/settings/Settings.h"
+#include "platform/l10n/Localization.h"
+
+namespace quoncli {
+
+std::optional<SessionOptions> SessionOptions::fromSettings(std::string* error) {
+    auto& settings = engine::Settings::shared();
+    SessionOptions options;
+    options.device = settings.getOr(DEVICE_SETTING, "quon-device");
+    options.bundle = settings.getOr(BUNDLE_SETTING, "com.havenstad.citywalks");
+    const std::string network = settings.getOr(NETWORK_SETTING, "wifi");
+    if (auto reachability = engine::Application::parseReachability(network)) {
+        options.network = *reachability;
+    } else {
+        if (error) *error = "device.network must be wifi, mobile or none";
+        return std::nullopt;
+    }
+    const std::string platform = settings.getOr(PLATFORM_SETTING, "android");
+    if (platform == "android") {
+        options.platform = engine::RuntimePlatform::Android;
+    } else if (platform == "editor") {
+        options.platform = engine::RuntimePlatform::Editor;
+    } else if (platform == "other") {
+        options.platform = engine::RuntimePlatform::Other;
+    } else {
+        if (error) *error = "device.platform must be android, editor or other";
+        return std::nullopt;
+    }
+    options.timeoutSeconds = settings.getInt(TIMEOUT_SETTING, 120);
+    if (options.timeoutSeconds <= 0) {
+        if (error) *error = "quon.timeout must be a positive number of seconds";
+        return std::nullopt;
+    }
+    return options;
+}
+
+QuonSession::QuonSession(SessionOptions options) : options_(std::move(options)) {
+    // The localisation service is the process's; each run starts it afresh.
+    platform::Localization::reset();
+    std::filesystem::create_directories(options_.device);
+    engine_ = std::make_unique<engine::Engine>(options_.device);
+    engine_->useRealClock(true);
+    auto& application = engine_->application();
+    application.setIdentifier(options_.bundle);
+    application.setPlatform(options_.platform);
+    application.setInternetReachability(options_.network);
+}
+
+QuonSession::~QuonSession() {
+    engine_.reset();
+    platform::Localization::reset();
+}
+
+QuonContainer& QuonSession::container() { return *manager_->container; }
+
+IRouteProvider* QuonSession::provider() const {
+    RouteProviderFactory* factory = RouteProviderFactory::Instance.get();
+    return factory ? factory->Provider() : nullptr;
+}
+
+bool QuonSession::load() {
+    RootScene::load(*engine_);
+    engine::GameObject* control = engine_->find(std::string(RootScene::GAME_CONTROL));
+    manager_ = control ? control->getComponent<ApiManagement::QuonManager>() : nullptr;
+    return manager_ != nullptr;
+}
+
+QuonSession::Startup QuonSession::start() {
+    if (!load()) return Startup::TimedOut;
+    // The front end hears LoadedEvent as a screen would.
+    engine::GameObject* frontEnd = engine_->createGameObject("FrontEnd");
+    frontEnd->setActive(false);
+    auto* listener = frontEnd->addComponent<Generics::Events::GameEventListener>();
+    listener->Event = manager_->LoadedEvent;
+    listener->Response.addListener([this] { loaded_ = true; });
+    frontEnd->setActive(true);
+    runUntil([this] { return loaded_ || manager_->waitingForNetwork(); });
+    if (loaded_) return Startup::Loaded;
+    return manager_->waitingForNetwork() ? Startup::WaitingForNetwork : Startup::TimedOut;
+}
+
+bool QuonSession::run(engine::Routine routine) {
+    auto done = std::make_shared<bool>(false);
+    auto wrapper = [](engine::Routine inner, std::shared_ptr<bool> flag) -> engine::Routine {
+        co_await std::move(inner);
+        *flag = true;
+    };
+    manager_->startRoutine(wrapper(std::move(routine), done));
+    return runUntil([done] { return *done; });
+}
+
+bool QuonSession::runUntil(const std::function<bool()>& condition) {
+    return engine_->runUntil(condition, options_.timeoutSeconds);
+}
+
+}  // namespace quoncli

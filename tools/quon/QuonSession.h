@@ -1,0 +1,78 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Application.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+class Engine;
+}
+namespace ApiManagement {
+class QuonManager;
+}
+class IRouteProvider;
+class QuonContainer;
+
+namespace quoncli {
+
+// Where a run of the app takes its device and network from: the engine's settings, which
+// the command line's flags and --set pairs override.
+struct SessionOptions {
+    static constexpr std::string_view BUNDLE_SETTING = "app.bundle_id";
+    static constexpr std::string_view DEVICE_SETTING = "device.folder";
+    static constexpr std::string_view NETWORK_SETTING = "device.network";
+    static constexpr std::string_view PLATFORM_SETTING = "device.platform";
+    static constexpr std::string_view TIMEOUT_SETTING = "quon.timeout";
+
+    std::filesystem::path device;
+    std::string bundle;
+    engine::NetworkReachability network = engine::NetworkReachability::ViaLocalAreaNetwork;
+    engine::RuntimePlatform platform = engine::RuntimePlatform::Android;
+    double timeoutSeconds = 120.0;
+
+    // The options of the shared settings; nothing, with the reason, for a value that is
+    // not one of the known texts.
+    static std::optional<SessionOptions> fromSettings(std::string* error);
+};
+
+// One run of the app: an engine in real time on the device folder, with the root scene
+// (and so the app manager, whose enabling starts the start-up).
+class QuonSession {
+public:
+    enum class Startup { Loaded, WaitingForNetwork, TimedOut };
+
+    explicit QuonSession(SessionOptions options);
+    ~QuonSession();
+    QuonSession(const QuonSession&) = delete;
+    QuonSession& operator=(const QuonSession&) = delete;
+
+    // Loads the root scene, which starts the start-up; false when it has no app manager.
+    bool load();
+    // Loads, then runs until the container is filled, the manager waits for the network, or time is up.
+    Startup start();
+    // Runs the routine on the manager until it ends; false when time ran out.
+    bool run(engine::Routine routine);
+    // Runs until the condition holds; false when time ran out.
+    bool runUntil(const std::function<bool()>& condition);
+
+    engine::Engine& engine() { return *engine_; }
+    ApiManagement::QuonManager& manager() { return *manager_; }
+    QuonContainer& container();
+    // The factory's current provider; null when there is none.
+    IRouteProvider* provider() const;
+    const SessionOptions& options() const { return options_; }
+
+private:
+    SessionOptions options_;
+    std::unique_ptr<engine::Engine> engine_;
+    ApiManagement::QuonManager* manager_ = nullptr;
+    bool loaded_ = false;
+};
+
+}  // namespace quoncli

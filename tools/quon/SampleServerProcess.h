@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <sys/types.h>
+
+namespace quoncli {
+
+// The sample route server (bin/quon-sample-server, next to quon) as a child process on a
+// free port of 127.0.0.1, with its bundled sample data and a fresh accounts file. It is
+// stopped when this object ends, and by the system when quon itself dies.
+class SampleServerProcess {
+public:
+    SampleServerProcess() = default;
+    ~SampleServerProcess();
+    SampleServerProcess(const SampleServerProcess&) = delete;
+    SampleServerProcess& operator=(const SampleServerProcess&) = delete;
+
+    // False, with the reason, when it could not be started or named no base URLs.
+    bool start(const std::filesystem::path& executable, const std::filesystem::path& accountsFile,
+               std::string* error);
+    void stop();
+
+    const std::string& routeBaseUrl() const { return routeUrl_; }
+
+    // bin/quon-sample-server beside the running executable.
+    static std::filesystem::path besideThisProgram();
+
+private:
+    pid_t pid_ = -1;
+    std::string routeUrl_;
+};
+
+}  // namespace quoncli
