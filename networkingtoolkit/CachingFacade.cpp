@@ -161,9 +161,9 @@ engine::Routine CachingFacade::loadAll(CacheableList cacheables, CompleteCallbac
 engine::Routine CachingFacade::loadBundle(std::shared_ptr<AssetBundleWrapper> wrapper, std::shared_ptr<bool> loaded) {
     const std::string name = wrapper->GetName();
     // Another call loading the same name finishes first; its package then serves this one.
-    while (loading_->contains(name)) {
-        co_await engine::WaitUntil{[names = loading_, name] { return !names->contains(name); }};
-    }
+    // A named wait: GCC 12 mishandles lambda temporaries with captures inside co_await.
+    const engine::WaitUntil loadEnded{[names = loading_, wrapper] { return !names->contains(wrapper->GetName()); }};
+    while (loading_->contains(name)) co_await engine::WaitUntil(loadEnded);
     if (GetLoadedBundle(name)) {
         *loaded = true;
         co_return;
