@@ -90,8 +90,10 @@ std::string key(ReplyCatalogue::Kind kind, std::string_view locale, std::string_
     return fmt::format("{}|{}|{}", static_cast<int>(kind), locale, id);
 }
 
-json arrayAt(const json& object, const char* name) {
-    return object.contains(name) && object[name].is_array() ? object[name] : json::array();
+const json& arrayAt(const json& object, const char* name) {
+    static const json empty = json::array();
+    auto found = object.find(name);
+    return found != object.end() && found->is_array() ? *found : empty;
 }
 
 // Sets a key the content left out, so each fact is written once in the content file.
@@ -115,8 +117,8 @@ std::map<std::string, std::string> ReplyCatalogue::packageHashes(const std::file
     if (!in) return hashes;
     const json document = json::parse(in, nullptr, false);
     if (!document.is_object()) return hashes;
-    const json keys = arrayAt(document, "m_Keys");
-    const json values = arrayAt(document, "m_Values");
+    const json& keys = arrayAt(document, "m_Keys");
+    const json& values = arrayAt(document, "m_Values");
     for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i) {
         if (keys[i].is_string() && values[i].is_object() && values[i].value("m_Hash", json()).is_string()) {
             hashes[keys[i].get<std::string>()] = values[i]["m_Hash"].get<std::string>();
@@ -164,7 +166,7 @@ ReplyCatalogue ReplyCatalogue::build(const SampleContent& content, const std::st
                           .dump());
 
         json themes = json::array();
-        for (const auto& theme : arrayAt(d, "themes")) {
+        for (const json& theme : arrayAt(d, "themes")) {
             const int themeId = theme.value("id", 0);
             themes.push_back({{"id", themeId}, {"theme", theme.value("theme", json::object())}});
             json routes = json::array();

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -19,6 +20,8 @@ using Kind = ReplyCatalogue::Kind;
 namespace {
 
 constexpr const char* JSON_TYPE = "application/json; charset=utf-8";
+constexpr std::size_t THREADS = 64;
+constexpr std::size_t KEEP_ALIVE_REQUESTS = 1000;
 
 void sendJson(httplib::Response& res, int status, const std::string& body) {
     res.status = status;
@@ -101,6 +104,10 @@ bool SampleServer::start(int port, std::string* error) {
     if (!accounts_.open(dbFile, &dbError)) return fail("accounts file " + dbFile.string() + ": " + dbError);
 
     server_ = std::make_unique<httplib::Server>();
+    // Clients fetch in parallel over kept-alive connections (a benchmark peer uses 32), and
+    // each connection holds a thread while it lives; too few threads would stall them.
+    server_->new_task_queue = [] { return new httplib::ThreadPool(THREADS); };
+    server_->set_keep_alive_max_count(KEEP_ALIVE_REQUESTS);
     port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
     if (port_ <= 0) {
         port_ = 0;
@@ -140,6 +147,8 @@ bool SampleServer::start(int port, std::string* error) {
     });
 
     thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
+    // A stop() before the loop runs would be missed, so start() returns once it runs.
+    for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
