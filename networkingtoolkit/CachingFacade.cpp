@@ -1,5 +1,7 @@
 #include "networkingtoolkit/CachingFacade.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
@@ -110,25 +112,21 @@ bool CachingFacade::IsFileCached(const FileWrapper& wrapper) {
     return m_SlipStreamMode;
 }
 
+bool CachingFacade::isPresent(const std::shared_ptr<Interfaces::ICacheable>& cacheable) {
+    if (auto bundle = std::dynamic_pointer_cast<AssetBundleWrapper>(cacheable)) return IsAssetBundleCached(*bundle);
+    if (auto file = std::dynamic_pointer_cast<FileWrapper>(cacheable)) return IsFileCached(*file);
+    return true;
+}
+
 bool CachingFacade::IsCachingRequired(Interfaces::IRequireCaching& cachedObject) {
-    for (const auto& cacheable : cachedObject.GetCacheables()) {
-        if (auto bundle = std::dynamic_pointer_cast<AssetBundleWrapper>(cacheable)) {
-            if (!IsAssetBundleCached(*bundle)) return true;
-        } else if (auto file = std::dynamic_pointer_cast<FileWrapper>(cacheable)) {
-            if (!IsFileCached(*file)) return true;
-        }
-    }
-    return false;
+    const CacheableList cacheables = cachedObject.GetCacheables();
+    return std::ranges::any_of(cacheables, [this](const auto& cacheable) { return !isPresent(cacheable); });
 }
 
 CachingFacade::CacheableList CachingFacade::GetRequiredCacheables(Interfaces::IRequireCaching& cachedObject) {
     CacheableList required;
     for (const auto& cacheable : cachedObject.GetCacheables()) {
-        if (auto bundle = std::dynamic_pointer_cast<AssetBundleWrapper>(cacheable)) {
-            if (!IsAssetBundleCached(*bundle)) required.push_back(cacheable);
-        } else if (auto file = std::dynamic_pointer_cast<FileWrapper>(cacheable)) {
-            if (!IsFileCached(*file)) required.push_back(cacheable);
-        }
+        if (!isPresent(cacheable)) required.push_back(cacheable);
     }
     return required;
 }

@@ -75,6 +75,8 @@ private:
     // The read-only asset path of a slipstream file, as the platform's requests take it.
     std::string slipstreamUrl(const std::string& fileName) const;
     bool listedInSlipstream(const Classes::AssetBundleWrapper& wrapper) const;
+    // Whether one cacheable is on the device; kinds other than packages and files count as present.
+    bool isPresent(const std::shared_ptr<Interfaces::ICacheable>& cacheable);
     engine::Routine loadSlipstreamManifest();
     engine::Routine loadAll(CacheableList cacheables, CompleteCallback onComplete);
     // One package: true when it is loaded (or was already) afterwards.
