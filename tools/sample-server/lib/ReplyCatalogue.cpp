@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <fmt/format.h>
@@ -232,6 +233,10 @@ ReplyCatalogue ReplyCatalogue::build(const SampleContent& content, const std::st
     }
     for (const auto& coupon : arrayAt(doc, "coupons")) {
         catalogue.seedCoupons_.emplace_back(coupon.value("code", ""), coupon.value("route_id", 0));
+    }
+    if (warnings) {
+        std::sort(warnings->begin(), warnings->end());
+        warnings->erase(std::unique(warnings->begin(), warnings->end()), warnings->end());
     }
     return catalogue;
 }
