@@ -32,7 +32,7 @@ bench: release
 	@failed=0; for b in $(REL_DIR)/bin/bench_*; do [ -x "$$b" ] || continue; "$$b" || { echo "$$b failed" >&2; failed=1; }; done; exit $$failed
 
 fuzz: deps
-	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
 	  -DQUON_FUZZ=ON -DQUON_TESTS=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	@for f in $(FUZZ_DIR)/bin/fuzz_*; do [ -x "$$f" ] || continue; echo "== $$f"; \

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config clang-16 libclang-rt-16-dev
   libfmt-dev libsimdjson-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev libglm-dev
   libcli11-dev libcpp-httplib-dev libpugixml-dev libtomlplusplus-dev libzip-dev
   libhowardhinnant-date-dev libpcre2-dev libstb-dev nlohmann-json3-dev
