@@ -80,15 +80,18 @@ engine::Routine OnlineUserProvider::reloadForUser(std::shared_ptr<User> user, Fa
     auto fail = [&](const char* message) {
         if (failedHandler) failedHandler(message);
     };
-    // The app record stays alive for the reloads even if the container takes another.
-    const std::shared_ptr<QuonApp> app = container ? container->serverApp : nullptr;
+    const std::shared_ptr<QuonApp> current = container ? container->serverApp : nullptr;
     platform::LanguageSourceComponent* languageSource = m_LanguageSource.get();
-    if (!app || !languageSource) {
+    if (!current || !languageSource) {
         engine::Log::error("Cannot reload after login: no app record or language source is set");
         fail("Error loading themes");
         co_return;
     }
 
+    // The reloads go into a copy that replaces the container's record once complete: the
+    // container hands out routes that point into its record, which must keep its shape
+    // while they are on show.
+    const auto app = std::make_shared<QuonApp>(*current);
     bool ok = false;
     bool aborted = false;
     auto batchResult = [&](bool o, bool a) {
@@ -110,6 +113,8 @@ engine::Routine OnlineUserProvider::reloadForUser(std::shared_ptr<User> user, Fa
         fail("Error loading routes");
         co_return;
     }
+
+    container->serverApp = app;
 
     // The user's routes are fetched on this provider's own time: the login routine ends now.
     auto fetched = [this, user, failedHandler, successHandler](bool o, bool a) {

@@ -241,6 +241,15 @@ protected:
 };
 
 TEST_F(UserProviderTest, LoginStoresTheUserReloadsTheAppAndFetchesTheUsersRoutes) {
+    // Routes on show before the login, as the start-up leaves them.
+    bool loaded = false;
+    run(routes->getThemesAndTranslations(*container->serverApp, languages->source(), "{}", {}, nullptr));
+    run(routes->getRoutes(*container->serverApp, [&](bool ok, bool) { loaded = ok; }, nullptr));
+    ASSERT_TRUE(loaded);
+    const auto shown = container->getAllRoutes();
+    ASSERT_FALSE(shown.empty());
+    const auto before = container->serverApp;
+
     auto outcome = login(kDemoEmail, kDemoPassword);  // "&" and "=" must reach the server intact
 
     EXPECT_TRUE(outcome.failures.empty()) << outcome.failures.front();
@@ -249,8 +258,10 @@ TEST_F(UserProviderTest, LoginStoresTheUserReloadsTheAppAndFetchesTheUsersRoutes
     ASSERT_TRUE(container->u);
     EXPECT_EQ(container->u->email, kDemoEmail);
     EXPECT_NE(container->u->userid, 0);
-    EXPECT_FALSE(container->serverApp->themes.empty());           // themes loaded again
-    EXPECT_FALSE(container->serverApp->themes[0].routes.empty());  // and their routes
+    EXPECT_NE(container->serverApp, before);  // a reloaded record, themes and routes included
+    ASSERT_FALSE(container->serverApp->themes.empty());
+    EXPECT_EQ(container->getAllRoutes().size(), shown.size());
+    EXPECT_EQ(shown.front()->id, container->getAllRoutes().front()->id);  // what was on show is still there
     EXPECT_NE(languages->source().findTerm("treasure_found"), nullptr);  // translations into the scene's source
     EXPECT_TRUE(engine::Log::contains("User routes fetched: 0", engine::LogLevel::Warning));
 
