@@ -17,10 +17,6 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept 
 
 void RoutineLeafAwaiter::await_suspend(std::coroutine_handle<> h) {
     state->leaf = h;
-    state->condition = nullptr;
-    state->operation = nullptr;
-    state->keptOperation.reset();
-    arm(*state);
     state->scheduler->noteWait(*state);
 }
 
@@ -38,44 +34,56 @@ void RoutineNestedAwaiter::await_resume() {
     if (promise.error) std::rethrow_exception(promise.error);
 }
 
+namespace {
+
+// Records the wait in the routine's state; the awaiter that follows only suspends.
+RoutineLeafAwaiter armWait(RoutineState* state, RoutineState::Wait wait) {
+    if (!state) return {nullptr};
+    state->wait = wait;
+    state->condition = nullptr;
+    state->operation = nullptr;
+    state->keptOperation.reset();
+    return {state};
+}
+
+}  // namespace
+
 RoutineLeafAwaiter Routine::promise_type::await_transform(NextFrame) {
-    return {state, [](RoutineState& s) { s.wait = RoutineState::Wait::NextFrame; }};
+    return armWait(state, RoutineState::Wait::NextFrame);
 }
 
 RoutineLeafAwaiter Routine::promise_type::await_transform(EndOfFrame) {
-    return {state, [](RoutineState& s) { s.wait = RoutineState::Wait::EndOfFrame; }};
+    return armWait(state, RoutineState::Wait::EndOfFrame);
 }
 
 RoutineLeafAwaiter Routine::promise_type::await_transform(WaitSeconds wait) {
-    return {state, [seconds = wait.seconds](RoutineState& s) {
-                s.wait = RoutineState::Wait::Seconds;
-                s.resumeAt = s.scheduler->scaledTime() + seconds;
-            }};
+    auto awaiter = armWait(state, RoutineState::Wait::Seconds);
+    if (state) state->resumeAt = state->scheduler->scaledTime() + wait.seconds;
+    return awaiter;
 }
 
 RoutineLeafAwaiter Routine::promise_type::await_transform(WaitUntil wait) {
-    return {state, [condition = std::move(wait.condition)](RoutineState& s) mutable {
-                s.wait = RoutineState::Wait::Condition;
-                s.condition = std::move(condition);
-            }};
+    auto awaiter = armWait(state, RoutineState::Wait::Condition);
+    if (state) state->condition = std::move(wait.condition);
+    return awaiter;
 }
 
 RoutineLeafAwaiter Routine::promise_type::await_transform(AsyncOperation& operation) {
     // Already done: carry on without waiting a frame.
-    if (operation.isDone()) return {nullptr, {}};
-    return {state, [op = &operation](RoutineState& s) {
-                s.wait = RoutineState::Wait::Operation;
-                s.operation = op;
-            }};
+    if (operation.isDone()) return {nullptr};
+    auto awaiter = armWait(state, RoutineState::Wait::Operation);
+    if (state) state->operation = &operation;
+    return awaiter;
 }
 
 RoutineLeafAwaiter Routine::promise_type::await_transform(std::shared_ptr<AsyncOperation> operation) {
-    if (!operation || operation->isDone()) return {nullptr, {}};
-    return {state, [op = std::move(operation)](RoutineState& s) mutable {
-                s.wait = RoutineState::Wait::Operation;
-                s.operation = op.get();
-                s.keptOperation = std::move(op);
-            }};
+    if (!operation || operation->isDone()) return {nullptr};
+    auto awaiter = armWait(state, RoutineState::Wait::Operation);
+    if (state) {
+        state->operation = operation.get();
+        state->keptOperation = std::move(operation);
+    }
+    return awaiter;
 }
 
 RoutineNestedAwaiter Routine::promise_type::await_transform(Routine&& child) { return {std::move(child), state}; }

@@ -3,6 +3,7 @@
 #include <coroutine>
 #include <exception>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/AsyncOperation.h"
@@ -82,14 +83,16 @@ private:
     Handle handle_;
 };
 
-// A wait on the run loop: records what the routine waits for and suspends.
+// A wait on the run loop. What the routine waits for is stored in its state by
+// await_transform, so the awaiter itself holds only a pointer: GCC 12 may destroy an
+// awaiter twice when a routine is destroyed while suspended, which must stay harmless.
 struct RoutineLeafAwaiter {
     RoutineState* state;
-    std::function<void(RoutineState&)> arm;
     bool await_ready() const noexcept { return state == nullptr; }
     void await_suspend(std::coroutine_handle<> h);
     void await_resume() const noexcept {}
 };
+static_assert(std::is_trivially_destructible_v<RoutineLeafAwaiter>);
 
 // Runs a child routine to its end, then resumes the parent; rethrows its exception.
 struct RoutineNestedAwaiter {
