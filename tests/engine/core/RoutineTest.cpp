@@ -147,3 +147,29 @@ TEST_F(RoutineTest, ARoutineCanStopItself) {
 }
 
 }  // namespace
+
+namespace {
+
+Routine waitsOnCapturingCondition(int& resumed) {
+    auto kept = std::make_shared<std::string>(200, 'x');
+    // Named, not a temporary of the co_await expression: GCC 12 destroys such temporaries
+    // a second time when a suspended routine is destroyed.
+    const WaitUntil sameSize{[kept, big = std::string(300, 'y')] { return kept->size() == big.size(); }};
+    co_await sameSize;
+    ++resumed;
+}
+
+// A routine destroyed while it waits on a condition with heap-owning captures frees the
+// condition once: the scheduler's copy and the routine's own.
+TEST_F(RoutineTest, StoppingARoutineWaitingOnACapturingConditionFreesItOnce) {
+    int resumed = 0;
+    auto handle = host->startRoutine(waitsOnCapturingCondition(resumed));
+    engine.step(2);
+    host->stopRoutine(handle);
+    host->startRoutine(waitsOnCapturingCondition(resumed));
+    engine.destroyImmediate(host->gameObject());
+    engine.step();
+    EXPECT_EQ(resumed, 0);
+}
+
+}  // namespace
