@@ -173,3 +173,34 @@ TEST_F(RoutineTest, StoppingARoutineWaitingOnACapturingConditionFreesItOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+Routine innerHolding(int& ended) {
+    auto owned = std::make_shared<std::vector<int>>(1000, 7);
+    struct Mark {
+        int& ended;
+        ~Mark() { ++ended; }
+    } mark{ended};
+    for (;;) co_await NextFrame{};
+}
+
+Routine outerHolding(int& ended) {
+    std::string label(500, 'z');
+    co_await innerHolding(ended);
+}
+
+// Stopping a routine suspended inside a nested one destroys both frames exactly once.
+TEST_F(RoutineTest, StoppingANestedRoutineDestroysEachFrameOnce) {
+    int ended = 0;
+    auto handle = host->startRoutine(outerHolding(ended));
+    engine.step(2);
+    host->stopRoutine(handle);
+    EXPECT_EQ(ended, 1);
+    host->startRoutine(outerHolding(ended));
+    engine.step();
+    engine.destroyImmediate(host->gameObject());
+    EXPECT_EQ(ended, 2);
+}
+
+}  // namespace
