@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "app/route/AppHolder.h"
+#include "app/route/OfflineRouteProvider.h"
+#include "app/route/QuonApp.h"
+#include "app/route/RecordFiles.h"
+#include "app/route/User.h"
+#include "engine/core/FileSystem.h"
+#include "engine/packages/Hash128.h"
+#include "engine/packages/PackageCache.h"
+#include "platform/l10n/LanguageSource.h"
+#include "tests/app/route/OnlineProviderFixture.h"
+#include "tools/sample-server/lib/SampleServer.h"
+
+namespace {
+
+constexpr const char* kBundle = "com.havenstad.citywalks";
+constexpr int kFreeRoute = 2001;  // no starting point of its own, no AR
+constexpr int kPaidRoute = 1003;  // "2.50", a 3D model at its first POI
+
+// The Havenstad app from the sample server, fetched online and then read back by the
+// offline provider from what the online run stored, in a fresh set of records.
+class OfflineAfterOnlineTest : public OnlineProviderFixture {
+protected:
+    using Results = std::vector<std::pair<bool, bool>>;
+
+    void SetUp() override {
+        sampleserver::ServerOptions options;
+        options.dataDir = std::string(QUON_SOURCE_DIR) + "/sample";
+        options.packagesDir = std::string(QUON_BINARY_DIR) + "/sample/Android";
+        options.accessToken = TOKEN;
+        options.log = [](const std::string&) {};
+        server = std::make_unique<sampleserver::SampleServer>(options);
+        std::string error;
+        ASSERT_TRUE(server->start(0, &error)) << error;
+        OnlineProviderFixture::SetUp();
+        useBaseUrl(server->routeBaseUrl());
+        offline = provider->gameObject()->addComponent<OfflineRouteProvider>();
+    }
+    void TearDown() override {
+        OnlineProviderFixture::TearDown();
+        server->stop();
+    }
+
+    // The start-up steps of the app manager through one provider, each step's (ok, aborted)
+    // in order: app lookup, themes and translations, routes, starting points, retailers,
+    // app POIs, events.
+    QuonApp startUp(IRouteProvider& p, platform::LanguageSource& source, Results& results) {
+        QuonApp app;
+        auto record = [&](bool ok, bool aborted) { results.emplace_back(ok, aborted); };
+        EXPECT_TRUE(run(p.getApp(kBundle, [&](bool ok, std::shared_ptr<AppHolder> holder) {
+            record(ok, false);
+            if (!holder) return;
+            app = holder->app;
+            app.optional_features = holder->optional_features;
+            app.app_languages = holder->app_languages;
+            app.tutorials = holder->tutorials;
+        })));
+        EXPECT_TRUE(run(p.getThemesAndTranslations(app, source, R"({"builtin": "ingebouwd"})", record, nullptr)));
+        EXPECT_TRUE(run(p.getRoutes(app, record, nullptr)));
+        EXPECT_TRUE(run(p.getStartingPoints(app, record)));
+        EXPECT_TRUE(run(p.getRetailers(app, record)));
+        EXPECT_TRUE(run(p.getAppPois(app, [&](bool ok) { record(ok, false); })));
+        EXPECT_TRUE(run(p.getEvents(app, record)));
+        return app;
+    }
+
+    static RouteObject* route(QuonApp& app, int id) {
+        for (auto& theme : app.themes) {
+            for (auto& r : theme.routes) {
+                if (r.id == id) return &r;
+            }
+        }
+        return nullptr;
+    }
+
+    std::tuple<bool, bool, bool> details(IRouteProvider& p, QuonApp& app, RouteObject& r, User* u) {
+        std::tuple<bool, bool, bool> result{false, true, false};
+        EXPECT_TRUE(run(p.getDetailsForRoute(
+            app, r, [&](bool ok, bool aborted, bool needs) { result = {ok, aborted, needs}; }, true, {}, u, {})));
+        return result;
+    }
+
+    void place(const std::string& url) {
+        if (url.empty() || RecordFiles::isPresent(url)) return;
+        ASSERT_TRUE(engine::FileSystem::writeText(RecordFiles::localFile(url), "media"));
+    }
+    // What a route download leaves on the device (the online provider's media step is not
+    // there yet): every file the walk needs and the 3D models' packages, as the route's
+    // POIs rebuild from the stored copies.
+    void placeWalkMedia(RouteObject& r) {
+        r.isCached();
+        for (const Tutorial& t : r.tutorials) place(t.image);
+        for (const std::string& compass : r.custom_compass_images) place(compass);
+        for (Routepoi& poi : r.routepois) {
+            for (const std::string& url : {poi.image.url, poi.treasure_image.url, poi.treasure_inactive_image.url,
+                                           poi.treasure_video_url, poi.has_audio ? poi.audio_url : std::string()}) {
+                place(url);
+            }
+            if (!poi.has_ar) continue;
+            VisualAsset& asset = poi.visualAsset;
+            for (const QuonTexture& texture : asset.textures) place(texture.url);
+            place(asset.content_url);
+            place(asset.audio_url);
+            if (asset.packageUrl().empty()) continue;
+            const std::string name = asset.packageUrl().substr(asset.packageUrl().rfind('/') + 1);
+            auto hash = engine::Hash128::parse(asset.packageHash());
+            ASSERT_TRUE(hash);
+            ASSERT_TRUE(engine::PackageCache::of(*engine).put(
+                name, *hash, std::string(QUON_BINARY_DIR) + "/sample/Android/" + name));
+        }
+    }
+    // The start-up images: the app's marker and tutorials, route headers, retailer images.
+    void placeStartUpImages(QuonApp& app) {
+        place(app.poi_marker);
+        for (const Tutorial& t : app.tutorials) place(t.image);
+        for (Theme& theme : app.themes) {
+            for (RouteObject& r : theme.routes) place(r.image.url);
+        }
+        for (RetailerHolder& retailer : app.retailers) place(retailer.image.url);
+    }
+
+    User demoUser() {
+        User u;
+        auto account = server->accounts().findByEmail("demo@havenstad.example");
+        EXPECT_TRUE(account);
+        if (account) u.userid = account->id;
+        return u;
+    }
+
+    std::unique_ptr<sampleserver::SampleServer> server;
+    OfflineRouteProvider* offline = nullptr;
+};
+
+TEST_F(OfflineAfterOnlineTest, AnOfflineStartUpReadsWhatTheOnlineOneStored) {
+    platform::LanguageSource onlineSource;
+    Results onlineResults;
+    QuonApp online = startUp(*provider, onlineSource, onlineResults);
+    ASSERT_EQ(onlineResults, Results(7, {true, false}));
+    ASSERT_EQ(online.id, 12);
+    RouteObject* onlineFree = route(online, kFreeRoute);
+    RouteObject* onlinePaid = route(online, kPaidRoute);
+    ASSERT_TRUE(onlineFree && onlinePaid);
+    EXPECT_EQ(details(*provider, online, *onlinePaid, nullptr), std::make_tuple(true, false, true));
+    EXPECT_EQ(details(*provider, online, *onlineFree, nullptr), std::make_tuple(true, false, false));
+
+    // Offline, from nothing but the stored copies.
+    platform::LanguageSource source;
+    Results results;
+    QuonApp app = startUp(*offline, source, results);
+    EXPECT_EQ(results, Results(7, {true, false}));
+
+    // The same records.
+    ASSERT_EQ(app.themes.size(), online.themes.size());
+    for (std::size_t t = 0; t < app.themes.size(); ++t) {
+        SCOPED_TRACE("theme " + std::to_string(app.themes[t].id));
+        ASSERT_EQ(app.themes[t].routes.size(), online.themes[t].routes.size());
+        for (std::size_t i = 0; i < app.themes[t].routes.size(); ++i) {
+            const RouteDetails& mine = app.themes[t].routes[i].route;
+            const RouteDetails& theirs = online.themes[t].routes[i].route;
+            SCOPED_TRACE("route " + std::to_string(app.themes[t].routes[i].id));
+            EXPECT_EQ(app.themes[t].routes[i].id, online.themes[t].routes[i].id);
+            EXPECT_EQ(mine.name, theirs.name);
+            EXPECT_EQ(mine.north_bound, theirs.north_bound);
+            EXPECT_EQ(mine.max_zoom, theirs.max_zoom);
+            EXPECT_EQ(mine.startingpoint.id, theirs.startingpoint.id);
+            EXPECT_EQ(mine.startingpoint.latitude, theirs.startingpoint.latitude);
+            EXPECT_EQ(mine.startingpoint.longitude, theirs.startingpoint.longitude);
+        }
+    }
+    RouteObject* free = route(app, kFreeRoute);
+    RouteObject* paid = route(app, kPaidRoute);
+    ASSERT_TRUE(free && paid);
+    EXPECT_NE(free->route.startingpoint.latitude, 0.0f);  // derived from its first POI
+    ASSERT_EQ(app.retailers.size(), online.retailers.size());
+    ASSERT_EQ(app.appPois.size(), online.appPois.size());
+    EXPECT_EQ(app.appPois[0].image.url, online.appPois[0].image.url);
+    ASSERT_EQ(app.events.size(), online.events.size());
+    EXPECT_EQ(app.events[0].eventDetails.name, online.events[0].eventDetails.name);
+    ASSERT_EQ(source.languages().size(), onlineSource.languages().size());
+    EXPECT_EQ(source.termCount(), onlineSource.termCount());
+    const int en = source.findLanguage("English");
+    ASSERT_NE(en, platform::LanguageSource::NOT_FOUND);
+    const int onlineEn = onlineSource.findLanguage("English");
+    for (const char* term : {"error_no_network_connection", "treasure_found"}) {
+        const auto* data = onlineSource.findTerm(term);
+        ASSERT_NE(data, nullptr) << term;
+        ASSERT_NE(source.findTerm(term), nullptr) << term;
+        EXPECT_EQ(source.findTerm(term)->text(en), data->text(onlineEn)) << term;
+        EXPECT_FALSE(data->text(onlineEn).empty()) << term;
+    }
+
+    // Images: the event images came with the events; the others once they are on the device.
+    placeStartUpImages(app);
+    std::optional<std::pair<bool, bool>> images, appImages;
+    ASSERT_TRUE(run(offline->getImages(app, [&](bool ok, bool a) { images.emplace(ok, a); }, {})));
+    ASSERT_TRUE(run(offline->getAppImages(app, [&](bool ok, bool a) { appImages.emplace(ok, a); }, {})));
+    EXPECT_EQ(images, std::make_pair(true, false));
+    EXPECT_EQ(appImages, std::make_pair(true, false));
+
+    // Route details: usable offline only once the walk's media are there.
+    EXPECT_EQ(details(*offline, app, *free, nullptr), std::make_tuple(false, false, false));
+    EXPECT_EQ(details(*offline, app, *paid, nullptr), std::make_tuple(false, false, true));
+    placeWalkMedia(*free);
+    placeWalkMedia(*paid);
+    EXPECT_EQ(details(*offline, app, *free, nullptr), std::make_tuple(true, false, false));
+    EXPECT_EQ(details(*offline, app, *paid, nullptr), std::make_tuple(true, false, true));
+    EXPECT_EQ(free->routepois.size(), onlineFree->routepois.size());
+    EXPECT_EQ(paid->navigation_points.size(), onlinePaid->navigation_points.size());
+    EXPECT_EQ(paid->route.routeCoordinates.size(), onlinePaid->route.routeCoordinates.size());
+
+    // The language switch: the stored copies are Dutch, so English finds none of them.
+    platform::Localization::setLanguageAndCode("English", "en");
+    platform::LanguageSource englishSource;
+    Results english;
+    startUp(*offline, englishSource, english);
+    EXPECT_EQ(english.front(), std::make_pair(false, false));
+    EXPECT_EQ(details(*offline, app, *free, nullptr), std::make_tuple(false, false, false));
+}
+
+// A paid route: the stored user's routes tell whether it must still be acquired, and
+// acquiring offline succeeds only once the online acquisition has been stored.
+TEST_F(OfflineAfterOnlineTest, APaidRouteFollowsTheStoredUsersRoutes) {
+    platform::LanguageSource source;
+    Results results;
+    QuonApp online = startUp(*provider, source, results);
+    RouteObject* onlinePaid = route(online, kPaidRoute);
+    ASSERT_TRUE(onlinePaid);
+    ASSERT_EQ(details(*provider, online, *onlinePaid, nullptr), std::make_tuple(true, false, true));
+    User onlineUser = demoUser();
+    std::optional<bool> ok;
+    ASSERT_TRUE(run(provider->getRoutesForUser(onlineUser, [&](bool o, bool) { ok = o; })));
+    ASSERT_EQ(ok, true);
+    ASSERT_FALSE(onlineUser.hasRoute(*onlinePaid));
+
+    QuonApp app = startUp(*offline, source, results);
+    RouteObject* paid = route(app, kPaidRoute);
+    ASSERT_TRUE(paid);
+    placeWalkMedia(*paid);
+    User u = demoUser();
+    ok.reset();
+    ASSERT_TRUE(run(offline->getRoutesForUser(u, [&](bool o, bool) { ok = o; })));
+    EXPECT_EQ(ok, true);
+    EXPECT_EQ(details(*offline, app, *paid, &u), std::make_tuple(true, false, true));
+    std::optional<bool> owned;
+    ASSERT_TRUE(run(offline->aquireRouteForUser(app, u, *paid, [&](bool o) { owned = o; })));
+    EXPECT_EQ(owned, false);  // nothing is requested offline
+
+    ASSERT_TRUE(run(provider->aquireRouteForUser(online, onlineUser, *onlinePaid, [&](bool o) { owned = o; })));
+    ASSERT_EQ(owned, true);
+    ASSERT_TRUE(run(offline->getRoutesForUser(u, {})));
+    EXPECT_TRUE(u.hasRoute(*paid));
+    EXPECT_EQ(details(*offline, app, *paid, &u), std::make_tuple(true, false, false));
+    owned.reset();
+    ASSERT_TRUE(run(offline->aquireRouteForUser(app, u, *paid, [&](bool o) { owned = o; })));
+    EXPECT_EQ(owned, true);
+}
+
+}  // namespace
