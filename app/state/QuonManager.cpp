@@ -25,6 +25,9 @@
 #include "platform/l10n/Localization.h"
 #include "platform/social/SocialLogin.h"
 
+// Routines are built before they are awaited: GCC 12 destroys a lambda converted to a
+// std::function argument twice when the call sits inside the co_await expression.
+
 namespace ApiManagement {
 
 namespace {
@@ -47,10 +50,6 @@ std::string errorMessage(const engine::WebRequest& request) {
     return error ? error->message : std::string();
 }
 
-engine::Routine send(std::shared_ptr<engine::WebRequest> request) {
-    request->send();
-    co_await request;
-}
 
 }  // namespace
 
@@ -219,10 +218,12 @@ engine::Routine QuonManager::Initialize() {
     std::shared_ptr<AppHolder> received;
     bool ok = false;
     if (IRouteProvider* p = provider()) {
-        co_await p->getApp(engine().application().identifier(), [&](bool success, std::shared_ptr<AppHolder> holder) {
-            ok = success && holder;
-            received = std::move(holder);
-        });
+        engine::Routine lookup =
+            p->getApp(engine().application().identifier(), [&](bool success, std::shared_ptr<AppHolder> holder) {
+                ok = success && holder;
+                received = std::move(holder);
+            });
+        co_await lookup;
     } else {
         logFailure("No route provider to look the app up with");
     }
@@ -271,20 +272,23 @@ engine::Routine QuonManager::InitializeApp(std::shared_ptr<AppHolder> appHolder)
     };
 
     if (IRouteProvider* p = current()) {
-        co_await p->getAppImages(*run, batchOutcome("App images"), {});
+        engine::Routine step = p->getAppImages(*run, batchOutcome("App images"), {});
+        co_await step;
     }
     if (stopForNetwork()) co_return;
     if (IRouteProvider* p = current()) {
-        co_await p->getThemesAndTranslations(*run, languageSource(), defaultTranslation, batchOutcome("Themes"),
-                                             container ? container->u.get() : nullptr);
+        engine::Routine step = p->getThemesAndTranslations(*run, languageSource(), defaultTranslation,
+                                                           batchOutcome("Themes"), container ? container->u.get() : nullptr);
+        co_await step;
     }
     if (stopForNetwork()) co_return;
     if (IRouteProvider* p = current()) {
-        co_await p->getRoutes(*run, batchOutcome("Routes"), container ? container->u.get() : nullptr);
+        engine::Routine step = p->getRoutes(*run, batchOutcome("Routes"), container ? container->u.get() : nullptr);
+        co_await step;
     }
     if (stopForNetwork()) co_return;
     if (IRouteProvider* p = current()) {
-        co_await p->getStartingPoints(*run, [&needsInternet, id = run->id](bool ok, bool aborted) {
+        engine::Routine step = p->getStartingPoints(*run, [&needsInternet, id = run->id](bool ok, bool aborted) {
             if (ok && !aborted) {
                 logLine("Starting points loaded");
             } else if (id == APP_WITHOUT_STARTINGPOINTS) {
@@ -294,10 +298,11 @@ engine::Routine QuonManager::InitializeApp(std::shared_ptr<AppHolder> appHolder)
                 needsInternet = true;
             }
         });
+        co_await step;
     }
     if (stopForNetwork()) co_return;
     if (IRouteProvider* p = current()) {
-        co_await p->getAppPois(*run, [&needsInternet](bool ok) {
+        engine::Routine step = p->getAppPois(*run, [&needsInternet](bool ok) {
             if (ok) {
                 logLine("App POIs loaded");
             } else {
@@ -305,20 +310,28 @@ engine::Routine QuonManager::InitializeApp(std::shared_ptr<AppHolder> appHolder)
                 needsInternet = true;
             }
         });
+        co_await step;
     }
     if (stopForNetwork()) co_return;
     if (run->HasFeature(OptionalFeature::RETAILERS)) {
-        if (IRouteProvider* p = current()) co_await p->getRetailers(*run, batchOutcome("Retailers"));
+        if (IRouteProvider* p = current()) {
+            engine::Routine step = p->getRetailers(*run, batchOutcome("Retailers"));
+            co_await step;
+        }
         if (stopForNetwork()) co_return;
     }
     if (run->HasFeature(OptionalFeature::EVENTS)) {
-        if (IRouteProvider* p = current()) co_await p->getEvents(*run, batchOutcome("Events"));
+        if (IRouteProvider* p = current()) {
+            engine::Routine step = p->getEvents(*run, batchOutcome("Events"));
+            co_await step;
+        }
         if (stopForNetwork()) co_return;
     }
     if (IRouteProvider* p = current()) {
-        co_await p->getImages(*run, batchOutcome("Images"), [images = ImagesFloat](int percentage) {
+        engine::Routine step = p->getImages(*run, batchOutcome("Images"), [images = ImagesFloat](int percentage) {
             if (images) images->SetValue(static_cast<float>(percentage));
         });
+        co_await step;
     }
     if (stopForNetwork()) co_return;
 
@@ -376,7 +389,8 @@ engine::Routine QuonManager::attemptLogin(std::string email, std::string passwor
     const int appId = app ? app->id : 0;
     auto request = engine::WebRequest::get(ARP::apiUrl() + ARP::formatRequest(ARP::API_LOGIN, escaped(email),
                                                                               escaped(password), appId, accessToken()));
-    co_await send(request);
+    request->send();
+    co_await request;
     if (request->result() == engine::WebRequestResult::ConnectionError) {
         fail("connectivity");
         raiseLoggedIn(false);
@@ -404,14 +418,19 @@ engine::Routine QuonManager::attemptLogin(std::string email, std::string passwor
         aborted = a;
     };
     if (IRouteProvider* p = provider()) {
-        co_await p->getThemesAndTranslations(*reloaded, languageSource(), defaultTranslation, outcome, user.get());
+        engine::Routine step = p->getThemesAndTranslations(*reloaded, languageSource(), defaultTranslation, outcome,
+                                                           user.get());
+        co_await step;
     }
     if (!ok || aborted) {
         fail("Error loading themes");
         co_return;
     }
     ok = false;
-    if (IRouteProvider* p = provider()) co_await p->getRoutes(*reloaded, outcome, user.get());
+    if (IRouteProvider* p = provider()) {
+        engine::Routine step = p->getRoutes(*reloaded, outcome, user.get());
+        co_await step;
+    }
     if (!ok) {
         fail("Error loading routes");
         co_return;
@@ -427,10 +446,11 @@ engine::Routine QuonManager::fetchUserRoutes(std::shared_ptr<User> user, FailedH
     bool ok = false;
     bool aborted = false;
     if (IRouteProvider* p = provider()) {
-        co_await p->getRoutesForUser(*user, [&](bool o, bool a) {
+        engine::Routine step = p->getRoutesForUser(*user, [&](bool o, bool a) {
             ok = o;
             aborted = a;
         });
+        co_await step;
     }
     if (ok && !aborted) {
         engine::Log::warning("User routes fetched: " + std::to_string(user->routes.size()));
@@ -451,7 +471,8 @@ engine::Routine QuonManager::attemptRegistration(std::string email, std::string 
         ARP::apiUrl() + ARP::formatRequest(ARP::API_REGISTER, escaped(email), escaped(password),
                                            escaped(password_confirmation), "", appId, accessToken(),
                                            isFacebook ? "true" : "false"));
-    co_await send(request);
+    request->send();
+    co_await request;
     if (request->result() == engine::WebRequestResult::Success) {
         engine::Log::info(request->text());
         if (successHandler) successHandler(engine::JsonUtility::FromJson<User>(request->text()).value_or(User{}));
@@ -478,7 +499,8 @@ engine::Routine QuonManager::attemptPasswordReset(std::string email, LoginHandle
     const int appId = app ? app->id : 0;
     auto request = engine::WebRequest::get(
         ARP::apiUrl() + ARP::formatRequest(ARP::API_RESET_PASSWORD, escaped(email), appId, accessToken()));
-    co_await send(request);
+    request->send();
+    co_await request;
     engine::Log::info(request->text());
     if (handler) handler(request->result() == engine::WebRequestResult::Success);
 }
