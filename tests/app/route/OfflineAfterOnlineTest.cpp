@@ -11,11 +11,17 @@
 #include "app/route/OfflineRouteProvider.h"
 #include "app/route/QuonApp.h"
 #include "app/route/RecordFiles.h"
+#include "app/route/RouteProviderFactory.h"
 #include "app/route/User.h"
+#include "app/shared/GameEvent.h"
+#include "app/shared/GameEventListener.h"
+#include "app/state/QuonContainer.h"
+#include "app/state/QuonManager.h"
 #include "engine/core/FileSystem.h"
 #include "engine/packages/Hash128.h"
 #include "engine/packages/PackageCache.h"
 #include "platform/l10n/LanguageSource.h"
+#include "platform/l10n/LanguageSourceComponent.h"
 #include "tests/app/route/OnlineProviderFixture.h"
 #include "tools/sample-server/lib/SampleServer.h"
 
@@ -261,6 +267,62 @@ TEST_F(OfflineAfterOnlineTest, APaidRouteFollowsTheStoredUsersRoutes) {
     owned.reset();
     ASSERT_TRUE(run(offline->aquireRouteForUser(app, u, *paid, [&](bool o) { owned = o; })));
     EXPECT_EQ(owned, true);
+}
+
+// The whole offline start-up of the app manager, on the device the online run left behind:
+// it completes from the stored copies (app POIs, events and the route without a starting
+// point of its own included) and fills the container as the online run had it.
+TEST_F(OfflineAfterOnlineTest, TheAppManagerStartsUpOfflineFromTheStoredCopies) {
+    platform::LanguageSource onlineSource;
+    Results onlineResults;
+    QuonApp online = startUp(*provider, onlineSource, onlineResults);
+    ASSERT_EQ(onlineResults, Results(7, {true, false}));
+    placeStartUpImages(online);
+
+    // The app is started again, without a network.
+    engine.reset();
+    platform::Localization::reset();
+    engine = std::make_unique<engine::Engine>(device.path());
+    engine->useFixedClock();
+    engine->application().setPlatform(engine::RuntimePlatform::Editor);
+    engine->application().setIdentifier(kBundle);
+    engine->application().setInternetReachability(engine::NetworkReachability::NotReachable);
+    ApiManagement::QuonManager::mode = ApiManagement::CompatMode::ARFoundation;
+    auto container = std::make_shared<QuonContainer>("QuonContainer");
+    int loaded = 0;
+    engine->scenes().registerBuilder("SplashScene", [&](engine::Scene&) {
+        auto* control = engine->createGameObject("GameControl");
+        auto* data = engine->createGameObject("LanguageData", &control->transform());
+        data->addComponent<platform::LanguageSourceComponent>();
+        auto* downloads = control->addComponent<RerivavOveda::NetworkingCore::DownloadManagement::DownloadManager>();
+        auto* onlineProvider = control->addComponent<OnlineRouteProvider>();
+        onlineProvider->m_DownloadManager = downloads;
+        auto* factory = control->addComponent<RouteProviderFactory>();
+        factory->_onlineRouteProvider = onlineProvider;
+        factory->_offlineRouteProvider = control->addComponent<OfflineRouteProvider>();
+        auto* appManager = control->addComponent<ApiManagement::QuonManager>();
+        appManager->container = container;
+        appManager->LoadedEvent = std::make_shared<Generics::Events::GameEvent>("LoadedEvent");
+        appManager->data = data;
+        auto* listener = engine->createGameObject("Listener", &control->transform())
+                             ->addComponent<Generics::Events::GameEventListener>();
+        listener->Event = appManager->LoadedEvent;
+        listener->Response.addListener([&loaded] { ++loaded; });
+    });
+    engine->scenes().loadRoot("SplashScene");
+    ASSERT_TRUE(engine->stepUntil([&] { return loaded > 0; }, 600));
+
+    ASSERT_TRUE(container->serverApp);
+    EXPECT_EQ(container->serverApp->id, 12);
+    std::size_t routes = 0;
+    for (const Theme& theme : online.themes) routes += theme.routes.size();
+    EXPECT_EQ(container->getAllRoutes().size(), routes);
+    EXPECT_EQ(container->getAppPois().size(), online.appPois.size());
+    EXPECT_EQ(container->GetEvents().size(), online.events.size());
+    EXPECT_EQ(container->getRetailers().size(), online.retailers.size());
+    RouteObject* free = route(*container->serverApp, kFreeRoute);
+    ASSERT_TRUE(free);
+    EXPECT_EQ(free->route.startingpoint.latitude, route(online, kFreeRoute)->route.startingpoint.latitude);
 }
 
 }  // namespace
