@@ -63,19 +63,12 @@ AssetBundleJob::AssetBundleJob(engine::Component* manager, const PackageList& ur
 }
 
 void AssetBundleJob::dispathContent() {
-    engine::Component* host = routineHost("download content packages");
-    if (host == nullptr) return;
     auto self = std::static_pointer_cast<AssetBundleJob>(shared_from_this());
-    const RequestList requests = m_ContentRequests;
-    for (const auto& request : requests) {
-        if (m_Aborted) break;
-        if (m_ToDisk) {
-            const engine::Uri uri(request->url());
-            host->startRoutine(toDiskTransfer(self, request, Extensions::ToLocalFile(uri), m_FileMapping[request->url()]));
-        } else {
-            host->startRoutine(toCacheTransfer(self, request));
-        }
-    }
+    dispatchEach([&](const auto& request) {
+        if (!m_ToDisk) return toCacheTransfer(self, request);
+        return toDiskTransfer(self, request, Extensions::ToLocalFile(engine::Uri(request->url())),
+                              m_FileMapping[request->url()]);
+    });
 }
 
 engine::Routine AssetBundleJob::toDiskTransfer(std::shared_ptr<AssetBundleJob> self,

@@ -82,8 +82,9 @@ void Job::GetBytes(BytesCallback callback) {
         return;
     }
     if (signsHeadRequests()) signRequests(m_HeadRequests);
-    engine::Component* host = routineHost("count the bytes");
+    engine::Component* host = m_Manager.get();
     if (host == nullptr) {
+        engine::Log::error("No download manager to count the bytes on");
         failByteCount(callback);
         return;
     }
@@ -291,10 +292,18 @@ void Job::setHeaders(WebRequest& request, const std::vector<std::pair<std::strin
     }
 }
 
-engine::Component* Job::routineHost(std::string_view what) {
+void Job::dispatchEach(const std::function<engine::Routine(const std::shared_ptr<WebRequest>&)>& routineFor) {
     engine::Component* host = m_Manager.get();
-    if (host == nullptr) engine::Log::error("No download manager to " + std::string(what) + " on");
-    return host;
+    if (host == nullptr) {
+        engine::Log::error("No download manager to transfer on");
+        return;
+    }
+    // A routine that fails at once may abort the job and empty the list.
+    const RequestList requests = m_ContentRequests;
+    for (const auto& request : requests) {
+        if (m_Aborted) break;
+        host->startRoutine(routineFor(request));
+    }
 }
 
 }  // namespace RerivavOveda::NetworkingCore::DownloadManagement::Jobs

@@ -89,8 +89,9 @@ protected:
                                           std::filesystem::path file, std::shared_ptr<bool> succeeded);
     // Sets the headers on a request; a header the request refuses is skipped with a warning.
     static void setHeaders(engine::WebRequest& request, const std::vector<std::pair<std::string, std::string>>& headers);
-    // The manager's routine host, or null (with an error line) when it is gone.
-    engine::Component* routineHost(std::string_view what);
+    // Starts the routine made for each content request on the manager, in order, until the
+    // job is aborted; nothing (but an error line) when the manager is gone.
+    void dispatchEach(const std::function<engine::Routine(const std::shared_ptr<engine::WebRequest>&)>& routineFor);
 
     engine::Ref<engine::Component> m_Manager;
     RequestList m_HeadRequests;

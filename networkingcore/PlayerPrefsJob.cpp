@@ -19,15 +19,8 @@ PlayerPrefsJob::PlayerPrefsJob(engine::Component* manager, const std::vector<eng
 }
 
 void PlayerPrefsJob::dispathContent() {
-    // Without its manager the job has nowhere to run.
-    engine::Component* host = m_Manager.get();
-    if (host == nullptr) return;
     auto self = std::static_pointer_cast<PlayerPrefsJob>(shared_from_this());
-    const RequestList requests = m_ContentRequests;
-    for (const auto& request : requests) {
-        if (m_Aborted) break;
-        host->startRoutine(transfer(self, request));
-    }
+    dispatchEach([&](const auto& request) { return transfer(self, request); });
 }
 
 engine::Routine PlayerPrefsJob::transfer(std::shared_ptr<PlayerPrefsJob> self, std::shared_ptr<WebRequest> request) {

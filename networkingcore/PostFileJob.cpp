@@ -33,15 +33,8 @@ std::string PostFileJob::uploadBodyHash(const WebRequest& request) const {
 }
 
 void PostFileJob::dispathContent() {
-    // Without its manager the job has nowhere to run.
-    engine::Component* host = m_Manager.get();
-    if (host == nullptr) return;
     auto self = std::static_pointer_cast<PostFileJob>(shared_from_this());
-    const RequestList requests = m_ContentRequests;
-    for (const auto& request : requests) {
-        if (m_Aborted) break;
-        host->startRoutine(transfer(self, request));
-    }
+    dispatchEach([&](const auto& request) { return transfer(self, request); });
 }
 
 engine::Routine PostFileJob::transfer(std::shared_ptr<PostFileJob> self, std::shared_ptr<WebRequest> request) {

@@ -59,14 +59,8 @@ std::string StreamToStorageJob::FullPathOf(const std::filesystem::path& file) {
 }
 
 void StreamToStorageJob::dispathContent() {
-    engine::Component* host = routineHost("download files");
-    if (host == nullptr) return;
     auto self = std::static_pointer_cast<StreamToStorageJob>(shared_from_this());
-    const RequestList requests = m_ContentRequests;
-    for (const auto& request : requests) {
-        if (m_Aborted) break;
-        host->startRoutine(transfer(self, request, m_RequestToFileMapping[request.get()]));
-    }
+    dispatchEach([&](const auto& request) { return transfer(self, request, m_RequestToFileMapping[request.get()]); });
 }
 
 engine::Routine StreamToStorageJob::transfer(std::shared_ptr<StreamToStorageJob> self,

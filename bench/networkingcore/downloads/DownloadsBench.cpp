@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -114,6 +115,7 @@ double curlBatch(const testsupport::FixtureServerProcess& server, const FileSet&
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ::sync();  // what the other side left dirty is not written back on our time
     const auto start = Clock::now();
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, "curl", &actions, nullptr, argv.data(), environ);
@@ -140,6 +142,7 @@ double ourBatch(const testsupport::FixtureServerProcess& server, const FileSet& 
     }
     bool done = false, ok = false;
     std::int64_t counted = -1;
+    ::sync();
     const auto start = Clock::now();
     auto job = std::make_shared<StreamToStorageJob>(manager, files, true);
     manager->startRoutine(manager->yieldBatch(
@@ -165,8 +168,8 @@ struct Timing {
 };
 
 bool timeRounds(const char* name, const testsupport::FixtureServerProcess& server, const FileSet& set,
-                const testsupport::TempDir& dir, Timing& timing, int rounds = 3) {
-    for (int round = 0; round < rounds; ++round) {
+                const testsupport::TempDir& dir, Timing& timing) {
+    for (int round = 0; round < 3; ++round) {
         const double c = curlBatch(server, set, dir / "curl");
         const double o = ourBatch(server, set, dir / "device");
         if (c < 0 || o < 0) {
@@ -205,8 +208,7 @@ int main() {
     if (first < 0) return 1;
     const std::int64_t peak = peakResident();
     Timing large;
-    large.ours = first;
-    if (!timeRounds("batch-300-files-vs-curl", server, route, dir, large, 2)) return 1;
+    if (!timeRounds("batch-300-files-vs-curl", server, route, dir, large)) return 1;
     std::printf("figure batch-300-files-vs-curl ratio %.3f (ours %.3f s, curl %.3f s)\n", large.ours / large.curl,
                 large.ours, large.curl);
     std::fflush(stdout);
