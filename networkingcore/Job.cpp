@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <system_error>
-#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/settings/Settings.h"
