@@ -114,7 +114,7 @@ engine::Routine OnlineUserProvider::reloadForUser(std::shared_ptr<User> user, Fa
         co_return;
     }
 
-    container->serverApp = app;
+    if (container) container->serverApp = app;
 
     // The user's routes are fetched on this provider's own time: the login routine ends now.
     auto fetched = [this, user, failedHandler, successHandler](bool o, bool a) {
