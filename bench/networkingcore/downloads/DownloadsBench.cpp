@@ -6,7 +6,9 @@
 //   batch-300-files-memory-vs-payload  the first batch's peak resident memory above the
 //                                      idle process, over the bytes it downloaded
 // The fixture server runs as a process of its own; the run loop is paced at 60 frames per
-// second, as in the app. Each timing is the best of three rounds.
+// second, as in the app. Each timing is the best of three rounds. Every download stamp is a
+// durable preference write (an fsync each, on the main thread), so on a busy disk the stamps
+// rather than the transfers set the pace; TMPDIR on a RAM disk shows the transfers alone.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
