@@ -8,15 +8,13 @@
 #include "app/route/RouteProviderFactory.h"
 #include "app/shared/FloatVariable.h"
 #include "app/shared/GameEvent.h"
+#include "app/state/AnalyticsManager.h"
 #include "app/state/QuonContainer.h"
 #include "app/state/QuonManager.h"
 #include "engine/core/Engine.h"
 #include "networkingcore/DownloadManager.h"
 #include "platform/l10n/LanguageSourceComponent.h"
-#if __has_include("networkingtoolkit/CachingFacade.h")
 #include "networkingtoolkit/CachingFacade.h"
-#define QUON_HAS_CACHING_FACADE 1
-#endif
 
 namespace {
 
@@ -60,21 +58,19 @@ void RootScene::build(engine::Scene&) {
     languageData->addComponent<platform::LanguageSourceComponent>();
 
     auto* downloads = control->addComponent<DM::DownloadManager>();
-#ifdef QUON_HAS_CACHING_FACADE
     auto* facade = control->addComponent<RerivavOveda::NetworkingToolkit::Facades::CachingFacade>();
-#endif
     auto* online = control->addComponent<OnlineRouteProvider>();
     auto* offline = control->addComponent<OfflineRouteProvider>();
     for (AbstractRouteProvider* provider : {static_cast<AbstractRouteProvider*>(online),
                                             static_cast<AbstractRouteProvider*>(offline)}) {
         provider->m_DownloadManager = downloads;
-#ifdef QUON_HAS_CACHING_FACADE
         provider->m_CachingFacade = facade;
-#endif
     }
     auto* factory = control->addComponent<RouteProviderFactory>();
     factory->_onlineRouteProvider = online;
     factory->_offlineRouteProvider = offline;
+
+    control->addComponent<AnalyticsManager>();
 
     // Last, so the providers and the factory are awake before the manager starts up.
     auto* manager = control->addComponent<ApiManagement::QuonManager>();

@@ -9,10 +9,11 @@ class SceneManager;
 }  // namespace engine
 
 // The editor content of the app's first scene, which stays loaded for the run: the
-// "GameControl" object with the download manager, both route providers, the factory that
-// chooses between them and the app manager, its "LanguageData" child carrying the language
-// source, and the data assets they share. The assets are also listed in the engine's
-// Resources under their names, so screens and the front end find the same instances.
+// "GameControl" object with the download manager, the caching facade, both route providers,
+// the factory that chooses between them, the analytics front and the app manager; its
+// "LanguageData" child carrying the language source; and the data assets they share. The
+// assets are also listed in the engine's Resources under their names, so screens and the
+// front end find the same instances.
 class RootScene {
 public:
     static constexpr std::string_view NAME = "SplashScene";
