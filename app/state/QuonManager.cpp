@@ -104,11 +104,10 @@ void QuonManager::onEnable() {
 }
 
 void QuonManager::onDisable() {
-    // A disabled manager no longer follows the language; its routines end with it.
+    // A disabled manager no longer follows the language; a run under way goes on, as
+    // routines do on a disabled component, and the next run still stops it.
     if (languageListener_) platform::Localization::onLanguageApplied().removeListener(languageListener_);
     languageListener_ = 0;
-    stopWaitingForARState();
-    runRoutines_.clear();
 }
 
 void QuonManager::onLanguageApplied() {
@@ -132,7 +131,7 @@ void QuonManager::beginRun() {
 }
 
 void QuonManager::startRunRoutine(engine::Routine routine) {
-    if (!isActiveAndEnabled()) return;
+    if (!gameObject()->activeInHierarchy()) return;
     auto& scheduler = engine().routines();
     std::erase_if(runRoutines_, [&](const auto& h) { return !scheduler.isRunning(h); });
     const engine::RoutineHandle handle = startRoutine(std::move(routine));
