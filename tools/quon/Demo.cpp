@@ -98,10 +98,10 @@ int Demo::run(const std::string& device) {
     SampleServerProcess server;
     std::string reason;
     const fs::path serverBinary = settings.getOr(SERVER_SETTING, SampleServerProcess::besideThisProgram().string());
-    if (!server.start(serverBinary, folder / "sample-accounts.db", &reason)) return failed("starting the sample server", reason);
+    if (!server.start(serverBinary, &reason)) return failed("starting the sample server", reason);
     settings.setOverride("route.api_url", server.routeBaseUrl());
-    settings.setOverride(SessionOptions::DEVICE_SETTING, (folder / "device").string());
-    fmt::print("Sample route server: {}\nDevice folder:       {}\n", server.routeBaseUrl(), (folder / "device").string());
+    settings.setOverride(SessionOptions::DEVICE_SETTING, folder.string());
+    fmt::print("Sample route server: {}\nDevice folder:       {}\n", server.routeBaseUrl(), folder.string());
 
     std::string error;
     auto options = SessionOptions::fromSettings(&error);

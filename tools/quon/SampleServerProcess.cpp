@@ -18,8 +18,7 @@ std::filesystem::path SampleServerProcess::besideThisProgram() {
     return (ec ? std::filesystem::path(".") : self.parent_path()) / "quon-sample-server";
 }
 
-bool SampleServerProcess::start(const std::filesystem::path& executable, const std::filesystem::path& accountsFile,
-                                std::string* error) {
+bool SampleServerProcess::start(const std::filesystem::path& executable, std::string* error) {
     auto fail = [error](std::string text) {
         if (error) *error = std::move(text);
         return false;
@@ -27,7 +26,7 @@ bool SampleServerProcess::start(const std::filesystem::path& executable, const s
     if (access(executable.c_str(), X_OK) != 0) return fail(executable.string() + " is not there (build it first)");
     int out[2];
     if (pipe(out) != 0) return fail("no pipe for the sample server");
-    std::vector<std::string> args = {executable.string(), "--port", "0", "--quiet", "--db", accountsFile.string()};
+    std::vector<std::string> args = {executable.string(), "--port", "0", "--quiet"};
     const pid_t parent = getpid();
     pid_t pid = fork();
     if (pid < 0) {

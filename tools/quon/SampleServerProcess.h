@@ -8,8 +8,9 @@
 namespace quoncli {
 
 // The sample route server (bin/quon-sample-server, next to quon) as a child process on a
-// free port of 127.0.0.1, with its bundled sample data and a fresh accounts file. It is
-// stopped when this object ends, and by the system when quon itself dies.
+// free port of 127.0.0.1, with its bundled sample data and a fresh accounts file of its own,
+// which it removes when it ends. It is stopped when this object ends, and by the system
+// when quon itself dies.
 class SampleServerProcess {
 public:
     SampleServerProcess() = default;
@@ -18,8 +19,7 @@ public:
     SampleServerProcess& operator=(const SampleServerProcess&) = delete;
 
     // False, with the reason, when it could not be started or named no base URLs.
-    bool start(const std::filesystem::path& executable, const std::filesystem::path& accountsFile,
-               std::string* error);
+    bool start(const std::filesystem::path& executable, std::string* error);
     void stop();
 
     const std::string& routeBaseUrl() const { return routeUrl_; }
