@@ -108,11 +108,15 @@ std::string Preferences::Store::open(const std::filesystem::path& file) {
 
     std::string journal;
     if (single("PRAGMA journal_mode=WAL", &journal) != SQLITE_OK) return error();
-    if (journal != "wal") {
-        // Still durable with synchronous=FULL, only slower; keep going.
+    // With the write-ahead log, NORMAL keeps every committed write across a killed process
+    // (the log is in the OS before the call returns) and skips the disk sync per write, which
+    // otherwise holds the main thread ~1.5 ms per stored reply or stamp. Only a power loss can
+    // drop the last writes, never corrupt the file. Without the log, FULL is needed for that.
+    const bool wal = journal == "wal";
+    if (!wal) {
         Log::warning(std::string(LOG_TAG) + "No write-ahead log for " + file.string() + " (journal mode " + journal + ")");
     }
-    if (single("PRAGMA synchronous=FULL", nullptr) != SQLITE_OK ||
+    if (single(wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", nullptr) != SQLITE_OK ||
         single("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value)", nullptr) != SQLITE_OK) {
         return error();
     }
