@@ -1,9 +1,6 @@
 #pragma once
 
-#include <vector>
-
-#include "engine/core/DataAsset.h"
-#include "engine/core/Ref.h"
+#include "engine/core/GameEventAsset.h"
 
 namespace RerivavOveda::Utilities::SOArchitecture::Events {
 
@@ -11,19 +8,11 @@ class GameEventListener;
 
 // The toolkit's event asset: plain raising only. Listeners are called last-registered
 // first.
-class GameEvent : public engine::DataAsset {
+class GameEvent : public engine::GameEventAsset<GameEventListener> {
 public:
-    using engine::DataAsset::DataAsset;
-
-    // In registration order.
-    std::vector<engine::Ref<GameEventListener>> eventListeners;
+    using engine::GameEventAsset<GameEventListener>::GameEventAsset;
 
     void Raise();
-    void RegisterListener(GameEventListener* listener);
-    void UnregisterListener(GameEventListener* listener);
-
-private:
-    bool contains(const GameEventListener* listener) const;
 };
 
 }  // namespace RerivavOveda::Utilities::SOArchitecture::Events

@@ -1,20 +1,13 @@
 #pragma once
 
-#include "engine/core/DataAsset.h"
+#include "engine/core/FloatVariableOf.h"
 
 namespace Generics::Variables {
 
 // A float shared through an asset; writers set it, readers poll it each frame.
-class FloatVariable : public engine::DataAsset {
+class FloatVariable : public engine::FloatVariableOf<FloatVariable> {
 public:
-    using engine::DataAsset::DataAsset;
-
-    float Value = 0.0f;
-
-    void SetValue(float value) { Value = value; }
-    void SetValue(const FloatVariable& value) { Value = value.Value; }
-    void ApplyChange(float amount) { Value += amount; }
-    void ApplyChange(const FloatVariable& amount) { Value += amount.Value; }
+    using engine::FloatVariableOf<FloatVariable>::FloatVariableOf;
 };
 
 }  // namespace Generics::Variables

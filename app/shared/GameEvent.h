@@ -1,10 +1,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "engine/core/DataAsset.h"
-#include "engine/core/Ref.h"
+#include "engine/core/GameEventAsset.h"
 
 namespace Generics::Events {
 
@@ -12,23 +10,13 @@ class GameEventListener;
 
 // An event asset: code raises it, enabled listener components hear it. Listeners are
 // called last-registered first.
-class GameEvent : public engine::DataAsset {
+class GameEvent : public engine::GameEventAsset<GameEventListener> {
 public:
-    using engine::DataAsset::DataAsset;
-
-    // In registration order.
-    std::vector<engine::Ref<GameEventListener>> eventListeners;
+    using engine::GameEventAsset<GameEventListener>::GameEventAsset;
 
     void Raise();
     void RaiseWithBoolean(bool value);
     void RaiseWithString(const std::string& value);
-
-    void RegisterListener(GameEventListener* listener);
-    void UnregisterListener(GameEventListener* listener);
-
-private:
-    template <class Call> void raise(const Call& call);
-    bool contains(const GameEventListener* listener) const;
 };
 
 }  // namespace Generics::Events
