@@ -35,8 +35,9 @@ public:
 
     // Percent-decoding; "+" is left as it is. Invalid escapes stay as written.
     static std::string unescape(std::string_view text);
-    // Percent-encoding of everything but the unreserved characters (A-Z a-z 0-9 - _ . ~).
-    static std::string escapeDataString(std::string_view text);
+    // Percent-encoding of everything but the unreserved characters (A-Z a-z 0-9 - _ . ~) and
+    // those in alsoKept (a path keeps its "/").
+    static std::string escapeDataString(std::string_view text, std::string_view alsoKept = {});
 
     friend bool operator==(const Uri& a, const Uri& b) { return a.text_ == b.text_; }
 

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/Hex.h"
+
 namespace engine {
 
 namespace {
@@ -132,7 +134,6 @@ void JsonWriter::scalar(const std::string& value) {
 }
 
 void JsonWriter::quoted(std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
     const bool valid = simdjson::validate_utf8(text.data(), text.size());
     out_ += '"';
     std::size_t i = 0;
@@ -150,8 +151,7 @@ void JsonWriter::quoted(std::string_view text) {
                 case '\f': out_ += "\\f"; break;
                 default:
                     out_ += "\\u00";
-                    out_ += hex[c >> 4];
-                    out_ += hex[c & 0xF];
+                    Hex::append(out_, c, false);
             }
         } else if (c < 0x80 || valid) {
             out_ += static_cast<char>(c);

@@ -2,27 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/core/Hex.h"
+
 namespace engine {
-
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 std::optional<Hash128> Hash128::parse(std::string_view text) {
     if (text.size() != 32) return std::nullopt;
     std::array<std::uint8_t, 16> bytes{};
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const int hi = hexValue(text[2 * i]);
-        const int lo = hexValue(text[2 * i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
+        const int byte = Hex::byteValue(text.substr(2 * i, 2));
+        if (byte < 0) return std::nullopt;
+        bytes[i] = static_cast<std::uint8_t>(byte);
     }
     return Hash128(bytes);
 }
@@ -34,13 +24,9 @@ Hash128 Hash128::fromBytes(const std::uint8_t* data, std::size_t size) {
 }
 
 std::string Hash128::toString() const {
-    static constexpr char digits[] = "0123456789abcdef";
     std::string out;
     out.reserve(32);
-    for (std::uint8_t b : bytes_) {
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 0x0f]);
-    }
+    for (std::uint8_t b : bytes_) Hex::append(out, b, false);
     return out;
 }
 

@@ -41,21 +41,7 @@ bool isHeaderName(std::string_view name) {
 }
 
 // A local path as the path of a file URL.
-std::string escapePath(std::string_view path) {
-    std::string out;
-    static constexpr char hex[] = "0123456789ABCDEF";
-    for (char c : path) {
-        const auto u = static_cast<unsigned char>(c);
-        if (std::isalnum(u) || c == '-' || c == '_' || c == '.' || c == '~' || c == '/') {
-            out.push_back(c);
-        } else {
-            out.push_back('%');
-            out.push_back(hex[u >> 4]);
-            out.push_back(hex[u & 15]);
-        }
-    }
-    return out;
-}
+std::string escapePath(std::string_view path) { return Uri::escapeDataString(path, "/"); }
 
 bool leavesFolder(std::string_view escapedRelative) {
     const std::string path = Uri::unescape(escapedRelative);
