@@ -113,25 +113,17 @@ bool RoutineScheduler::ready(const RoutineState& s, bool endOfFrame) const {
     }
 }
 
-void RoutineScheduler::resumeFramePhase() {
-    ++pass_;
-    ++passDepth_;
-    const std::size_t n = states_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        RoutineState& s = *states_[i];
-        if (ready(s, false)) run(s);
-    }
-    --passDepth_;
-    if (passDepth_ == 0) compact();
-}
+void RoutineScheduler::resumeFramePhase() { resume(false); }
 
-void RoutineScheduler::resumeEndOfFrame() {
+void RoutineScheduler::resumeEndOfFrame() { resume(true); }
+
+void RoutineScheduler::resume(bool endOfFrame) {
     ++pass_;
     ++passDepth_;
     const std::size_t n = states_.size();
     for (std::size_t i = 0; i < n; ++i) {
         RoutineState& s = *states_[i];
-        if (ready(s, true)) run(s);
+        if (ready(s, endOfFrame)) run(s);
     }
     --passDepth_;
     if (passDepth_ == 0) compact();

@@ -51,6 +51,8 @@ private:
     void run(RoutineState& state);
     void finish(RoutineState& state);
     bool ready(const RoutineState& state, bool endOfFrame) const;
+    // The pass both phases run.
+    void resume(bool endOfFrame);
     void compact();
 
     std::vector<std::unique_ptr<RoutineState>> states_;
