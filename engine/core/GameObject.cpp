@@ -59,14 +59,18 @@ void GameObject::activateComponents() {
     for (auto& ref : snapshot) {
         Component* c = ref.get();
         if (!c || c->destroyed_ || !activeInHierarchy()) continue;
-        if (!c->awoken_) {
-            c->awoken_ = true;
-            c->awake();
-        }
-        if (ref && c->enabled_ && !c->enabledCalled_ && activeInHierarchy()) {
-            c->enabledCalled_ = true;
-            c->onEnable();
-        }
+        wake(*c, ref);
+    }
+}
+
+void GameObject::wake(Component& c, const Ref<Component>& ref) {
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.awake();
+    }
+    if (ref && c.enabled_ && !c.enabledCalled_ && activeInHierarchy()) {
+        c.enabledCalled_ = true;
+        c.onEnable();
     }
 }
 
@@ -91,15 +95,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     if (engine_->awakeDeferred()) {
         engine_->deferAwake(this);
     } else if (activeInHierarchy()) {
-        Ref<Component> ref(raw);
-        if (!raw->awoken_) {
-            raw->awoken_ = true;
-            raw->awake();
-        }
-        if (ref && raw->enabled_ && !raw->enabledCalled_ && activeInHierarchy()) {
-            raw->enabledCalled_ = true;
-            raw->onEnable();
-        }
+        wake(*raw, Ref<Component>(raw));
     }
 }
 

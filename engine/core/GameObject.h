@@ -110,6 +110,9 @@ private:
     // Runs awake/onEnable or onDisable over this subtree after its activeInHierarchy changed.
     void hierarchyActivationChanged(bool wasActive);
     void activateComponents();
+    // awake (once) then onEnable (while enabled, not yet called and still active); ref
+    // tells whether awake destroyed the component.
+    void wake(Component& c, const Ref<Component>& ref);
     void deactivateComponents();
     void moveToScene(Scene* scene);
     void removeComponent(Component* component);
