@@ -34,25 +34,29 @@ std::optional<std::string> FileSystem::readText(const std::filesystem::path& pat
     return std::move(text).str();
 }
 
-bool FileSystem::writeText(const std::filesystem::path& path, std::string_view text) {
-    if (path.empty()) return false;
-    std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    return static_cast<bool>(out);
-}
+namespace {
 
-bool FileSystem::appendText(const std::filesystem::path& path, std::string_view text) {
+// Flushed before the stream is judged, so that a write the disk refuses is not reported
+// as done.
+bool write(const std::filesystem::path& path, std::string_view text, std::ios::openmode mode) {
     if (path.empty()) return false;
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::app);
+    std::ofstream out(path, std::ios::binary | mode);
     if (!out) return false;
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.flush();
     return static_cast<bool>(out);
+}
+
+}  // namespace
+
+bool FileSystem::writeText(const std::filesystem::path& path, std::string_view text) {
+    return write(path, text, std::ios::trunc);
+}
+
+bool FileSystem::appendText(const std::filesystem::path& path, std::string_view text) {
+    return write(path, text, std::ios::app);
 }
 
 }  // namespace engine
