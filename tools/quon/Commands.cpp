@@ -1,6 +1,7 @@
 #include "tools/quon/Commands.h"
 
 #include <charconv>
+#include <filesystem>
 #include <cmath>
 #include <memory>
 
@@ -34,6 +35,13 @@ Opened open() {
     if (!options) {
         fmt::print(stderr, "quon: {}\n", error);
         opened.status = EXIT_USAGE;
+        return opened;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(options->device, ec);
+    if (!std::filesystem::is_directory(options->device, ec)) {
+        fmt::print(stderr, "quon: the device folder {} cannot be used\n", options->device.string());
+        opened.status = EXIT_FAILURE_;
         return opened;
     }
     opened.session = std::make_unique<QuonSession>(std::move(*options));

@@ -47,7 +47,8 @@ std::optional<SessionOptions> SessionOptions::fromSettings(std::string* error) {
 QuonSession::QuonSession(SessionOptions options) : options_(std::move(options)) {
     // The localisation service is the process's; each run starts it afresh.
     platform::Localization::reset();
-    std::filesystem::create_directories(options_.device);
+    std::error_code ignored;  // a folder that cannot be made shows up as failed requests and stores
+    std::filesystem::create_directories(options_.device, ignored);
     engine_ = std::make_unique<engine::Engine>(options_.device);
     engine_->useRealClock(true);
     auto& application = engine_->application();
