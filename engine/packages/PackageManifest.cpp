@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/json/JsonWriter.h"
 #include "engine/packages/PackageArchive.h"
 #include "engine/packages/PackageCache.h"
 
@@ -185,25 +186,11 @@ std::optional<T> parseWith(std::string_view json, std::string* error, F&& read, 
     return out;
 }
 
-// JSON text of a string; names are plain text, so only the mandatory escapes matter.
+// JSON text of a string, escaped as every record is.
 std::string jsonText(std::string_view s) {
-    std::string out = "\"";
-    for (char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
+    JsonWriter writer(false);
+    writer.write(std::string(s));
+    return writer.take();
 }
 
 std::string vec3(const glm::vec3& v) { return fmt::format("[{},{},{}]", v.x, v.y, v.z); }
