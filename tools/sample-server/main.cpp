@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
                                                                                                : "expected THEMESxROUTES";
             },
             "THEMESxROUTES"));
+    app.add_option("--threads", options.threads, "connections served at once")->capture_default_str()
+        ->check(CLI::Range(1, 20000));
     app.add_flag("--quiet", quiet, "do not log requests");
     app.add_flag("--hash-password", hashPassword,
                  "read a password from standard input, print its stored form for app.json, and exit");

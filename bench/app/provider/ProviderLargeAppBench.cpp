@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,7 +46,8 @@ constexpr int kRounds = 3;
 double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
 // The sample server with a generated large app, as a child process; its first output line
-// names the base URLs.
+// names the base URLs. The engine opens one connection per request in flight (about 1,500
+// for the starting points), and the server serves each kept-alive connection on a thread.
 class SampleServerProcess {
 public:
     explicit SampleServerProcess(const std::filesystem::path& db) {
@@ -57,7 +59,7 @@ public:
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::vector<std::string> args = {std::string(QUON_BINARY_DIR) + "/bin/quon-sample-server",
                                          "--port", "0", "--generate-large", "50x40", "--quiet",
-                                         "--token", kToken, "--db", db.string()};
+                                         "--threads", "2100", "--token", kToken, "--db", db.string()};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -183,6 +185,11 @@ double curlRun(const std::vector<std::string>& urls, const std::filesystem::path
 
 int main() {
     engine::Log::setEcho(std::getenv("QUON_BENCH_LOG") != nullptr);
+    // Both processes hold a socket per request in flight.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
     testsupport::TempDir dir("quon-bench-provider");
     SampleServerProcess server(dir / "accounts.db");
     if (!server.running()) {

@@ -1,6 +1,7 @@
 #include "tools/sample-server/lib/SampleServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <charconv>
 #include <chrono>
@@ -20,7 +21,6 @@ using Kind = ReplyCatalogue::Kind;
 namespace {
 
 constexpr const char* JSON_TYPE = "application/json; charset=utf-8";
-constexpr std::size_t THREADS = 64;
 constexpr std::size_t KEEP_ALIVE_REQUESTS = 1000;
 
 void sendJson(httplib::Response& res, int status, const std::string& body) {
@@ -106,9 +106,18 @@ bool SampleServer::start(int port, std::string* error) {
     server_ = std::make_unique<httplib::Server>();
     // Clients fetch in parallel over kept-alive connections (a benchmark peer uses 32), and
     // each connection holds a thread while it lives; too few threads would stall them.
-    server_->new_task_queue = [] { return new httplib::ThreadPool(THREADS); };
+    server_->new_task_queue = [threads = options_.threads] { return new httplib::ThreadPool(threads); };
     server_->set_keep_alive_max_count(KEEP_ALIVE_REQUESTS);
+    // The library listens with a backlog of 5, so a burst of connections (a client with a
+    // request per route in flight) would have its handshakes dropped and retried for
+    // seconds. The listening socket is remembered here and given the system's backlog.
+    auto listening = std::make_shared<int>(-1);
+    server_->set_socket_options([listening](socket_t sock) {
+        httplib::default_socket_options(sock);
+        *listening = sock;
+    });
     port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
+    if (port_ > 0 && *listening >= 0) ::listen(*listening, SOMAXCONN);
     if (port_ <= 0) {
         port_ = 0;
         return fail(fmt::format("cannot listen on 127.0.0.1:{}", port));

@@ -31,6 +31,9 @@ struct ServerOptions {
     // served instead of the content of dataDir (its bucket files are still served).
     int largeThemes = 0;
     int largeRoutes = 0;
+    // Connections served at once; each kept-alive connection holds one while it lives. A
+    // client that opens a connection per request in flight needs one per request.
+    std::size_t threads = 64;
     // Receives one line per request ("GET /v2/appid 200": method, path and status only, so
     // no query value, token or password ever reaches the log) and each notice. Empty: stderr.
     std::function<void(const std::string&)> log;
