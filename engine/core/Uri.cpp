@@ -5,15 +5,10 @@
 #include <charconv>
 
 #include "engine/core/Hex.h"
+#include "engine/core/Strings.h"
 
 namespace engine {
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 bool validScheme(std::string_view s) {
     if (s.empty() || !std::isalpha(static_cast<unsigned char>(s[0]))) return false;
@@ -28,7 +23,7 @@ std::optional<Uri> Uri::parse(std::string_view text) {
     if (colon == std::string_view::npos || !validScheme(text.substr(0, colon))) return std::nullopt;
     if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; })) return std::nullopt;
     u.text_ = std::string(text);
-    u.scheme_ = lower(text.substr(0, colon));
+    u.scheme_ = Strings::lower(text.substr(0, colon));
     std::string_view rest = text.substr(colon + 3);
 
     auto hashPos = rest.find('#');
@@ -71,7 +66,7 @@ std::optional<Uri> Uri::parse(std::string_view text) {
         if (ec != std::errc() || ptr != authority.data() + authority.size() || port <= 0 || port > 65535) return std::nullopt;
         u.explicitPort_ = port;
     }
-    u.host_ = lower(host);
+    u.host_ = Strings::lower(host);
     if (u.host_.empty() && u.scheme_ != "file") return std::nullopt;
     if (u.explicitPort_ && u.scheme_ == "http" && *u.explicitPort_ == 80) u.explicitPort_.reset();
     if (u.explicitPort_ && u.scheme_ == "https" && *u.explicitPort_ == 443) u.explicitPort_.reset();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Strings.h"
 
 namespace engine {
 
@@ -35,12 +36,6 @@ std::string normalise(std::string_view name) {
     std::string out;
     for (char c : name) out += c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
-}
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    return text;
 }
 
 // Shortest round-trip digits of a value, laid out in fixed or exponent form.
@@ -151,7 +146,7 @@ std::string Culture::formatFixed(double value, int decimals) const {
 }
 
 std::optional<double> Culture::parseNumber(std::string_view text) const {
-    text = trimBlanks(text);
+    text = Strings::trim(text);
     std::string plain;  // the number in the form from_chars reads
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Strings.h"
 
 namespace engine {
 namespace {
@@ -326,12 +327,6 @@ private:
     std::size_t at_ = 0;
 };
 
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    return text;
-}
-
 std::string withoutDesignator(std::string pattern) {
     for (auto at = pattern.find(" tt"); at != std::string::npos; at = pattern.find(" tt")) pattern.erase(at, 3);
     return pattern;
@@ -399,7 +394,7 @@ std::string DateTimeText::localNowText(std::string_view pattern, const Culture& 
 }
 
 std::optional<TimePoint> DateTimeText::parse(std::string_view text, const Culture& culture) {
-    text = trimBlanks(text);
+    text = Strings::trim(text);
     if (auto iso = IsoReader(text).read()) return iso;
     const std::string date(culture.shortDatePattern());
     for (const std::string& pattern : {culture.dateTimePattern(), date + " " + std::string(culture.shortTimePattern()), date}) {

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/core/FileSystem.h"
+#include "engine/core/Strings.h"
 #include "engine/json/JsonUtility.h"
 #include "engine/media/Texture.h"
 #include "engine/packages/PackageCache.h"
@@ -32,11 +33,6 @@ struct PackageSource {
 bool fail(std::string* error, std::string why) {
     if (error) *error = std::move(why);
     return false;
-}
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
 }
 
 // The files of a source sub-folder in name order, hidden files left out; an absent folder
@@ -125,7 +121,7 @@ std::optional<PackageArchive> PackageWriter::fromSource(const fs::path& sourceFo
     files.clear();
     if (!listFiles(sourceFolder / "textures", files, error)) return std::nullopt;
     for (const auto& file : files) {
-        const std::string extension = lower(file.extension().string());
+        const std::string extension = Strings::lower(file.extension().string());
         if (extension != ".png" && extension != ".jpg" && extension != ".jpeg") {
             sourceError(file, "textures are .png, .jpg or .jpeg files");
             return std::nullopt;

@@ -12,23 +12,12 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/Strings.h"
 
 namespace engine {
 namespace {
 
 constexpr std::string_view LOG_TAG = "[Settings] ";
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    return text;
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 void warn(std::string_view message) { Log::warning(std::string(LOG_TAG).append(message)); }
 
@@ -112,7 +101,7 @@ void Settings::setOverride(std::string_view key, std::string_view value) { overr
 
 bool Settings::setOverride(std::string_view pair) {
     auto eq = pair.find('=');
-    std::string_view key = eq == std::string_view::npos ? std::string_view() : trim(pair.substr(0, eq));
+    std::string_view key = eq == std::string_view::npos ? std::string_view() : Strings::trim(pair.substr(0, eq));
     if (key.empty()) {
         warn("Ignoring the setting \"" + std::string(pair.substr(0, eq)) + "\": expected key=value");
         return false;
@@ -143,7 +132,7 @@ std::string Settings::getOr(std::string_view key, std::string_view fallback) con
 int Settings::getInt(std::string_view key, int fallback) const {
     auto value = get(key);
     if (!value) return fallback;
-    std::string_view text = trim(*value);
+    std::string_view text = Strings::trim(*value);
     if (text.size() > 1 && text.front() == '+' && std::isdigit(static_cast<unsigned char>(text[1]))) text.remove_prefix(1);
     int result = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), result);
@@ -157,7 +146,7 @@ int Settings::getInt(std::string_view key, int fallback) const {
 bool Settings::getBool(std::string_view key, bool fallback) const {
     auto value = get(key);
     if (!value) return fallback;
-    std::string text = lower(trim(*value));
+    std::string text = Strings::lower(Strings::trim(*value));
     if (text == "true" || text == "1" || text == "yes" || text == "on") return true;
     if (text == "false" || text == "0" || text == "no" || text == "off") return false;
     warn(std::string(key) + " is not a boolean; using " + (fallback ? "true" : "false"));

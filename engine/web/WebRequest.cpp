@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Strings.h"
 #include "engine/core/Uri.h"
 #include "engine/web/MemoryDownloadHandler.h"
 #include "engine/web/WebRequestManager.h"
@@ -16,14 +17,8 @@ namespace engine {
 
 namespace {
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() && Strings::equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
 // Headers that describe the transfer itself; the transfer sets them.
@@ -100,12 +95,6 @@ std::string urlEncodeForm(const WebForm& form) {
     return body;
 }
 
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    return text;
-}
-
 }  // namespace
 
 WebRequest::WebRequest(std::string method, std::string url) : method_(std::move(method)), url_(std::move(url)) {
@@ -144,7 +133,7 @@ bool WebRequest::setRequestHeader(std::string_view name, std::string_view value,
     } else if (value.find_first_of("\r\n", 0) != std::string_view::npos || value.find('\0') != std::string_view::npos) {
         reason = "Invalid value for header \"" + std::string(name) + "\": line breaks are not allowed";
     } else if (std::any_of(kRefusedHeaders.begin(), kRefusedHeaders.end(),
-                           [&](const char* refused) { return equalsIgnoringCase(name, refused); })) {
+                           [&](const char* refused) { return Strings::equalsIgnoringCase(name, refused); })) {
         reason = "Header \"" + std::string(name) + "\" is set by the transfer and cannot be overridden";
     }
     if (!reason.empty()) {
@@ -152,7 +141,7 @@ bool WebRequest::setRequestHeader(std::string_view name, std::string_view value,
         return false;
     }
     for (auto& [key, existing] : requestHeaders_) {
-        if (equalsIgnoringCase(key, name)) {
+        if (Strings::equalsIgnoringCase(key, name)) {
             existing = std::string(value);
             return true;
         }
@@ -163,14 +152,14 @@ bool WebRequest::setRequestHeader(std::string_view name, std::string_view value,
 
 std::string WebRequest::requestHeader(std::string_view name) const {
     for (const auto& [key, value] : requestHeaders_) {
-        if (equalsIgnoringCase(key, name)) return value;
+        if (Strings::equalsIgnoringCase(key, name)) return value;
     }
     return {};
 }
 
 std::string WebRequest::responseHeader(std::string_view name) const {
     for (const auto& [key, value] : responseHeaders_) {
-        if (equalsIgnoringCase(key, name)) return value;
+        if (Strings::equalsIgnoringCase(key, name)) return value;
     }
     return {};
 }
@@ -299,14 +288,14 @@ std::size_t WebRequest::onBody(char* data, std::size_t size, std::size_t count, 
 std::size_t WebRequest::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
     auto* request = static_cast<WebRequest*>(self);
     const std::size_t n = size * count;
-    const std::string_view line = trim(std::string_view(data, n));
+    const std::string_view line = Strings::trim(std::string_view(data, n));
     if (line.substr(0, 5) == "HTTP/") {
         // A new reply begins (after a redirect or an interim reply): it replaces the last.
         request->statusLine_ = std::string(line);
         request->incomingHeaders_.clear();
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
-        request->incomingHeaders_.emplace_back(std::string(trim(line.substr(0, colon))),
-                                               std::string(trim(line.substr(colon + 1))));
+        request->incomingHeaders_.emplace_back(std::string(Strings::trim(line.substr(0, colon))),
+                                               std::string(Strings::trim(line.substr(colon + 1))));
     }
     return n;
 }
