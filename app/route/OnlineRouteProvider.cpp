@@ -14,6 +14,7 @@
 #include "app/route/QuonApp.h"
 #include "app/route/RecordFiles.h"
 #include "app/route/RequestLog.h"
+#include "app/route/RouteContentDownloads.h"
 #include "app/route/RouteHolder.h"
 #include "app/route/RouteObject.h"
 #include "app/route/RoutepoisRoot.h"
@@ -398,7 +399,6 @@ void OnlineRouteProvider::postDownloadHit(const RouteObject& r) {
 engine::Routine OnlineRouteProvider::getDetailsForRoute(QuonApp& app, RouteObject& r, DetailsCallback onComplete,
                                                         bool metaOnly, ProgressCallback onProgress, User* u,
                                                         VerifyBytesCallback verifyBytes) {
-    (void)app;  // the media step reads the app's features
     const AliveToken alive = aliveToken();
     const std::weak_ptr<int> weak = alive;
     r.routepois.clear();
@@ -406,6 +406,7 @@ engine::Routine OnlineRouteProvider::getDetailsForRoute(QuonApp& app, RouteObjec
     postDownloadHit(r);
     // The route's own files (tutorials, compass images) join the media download.
     auto files = std::make_shared<FileUriMapping>();
+    RouteContentDownloads::addRouteFiles(app, r, *files);
 
     const std::string token = accessToken();
     std::vector<JobPtr> jobs;
@@ -503,31 +504,19 @@ engine::Routine OnlineRouteProvider::getARForPois(RouteObject& r, BatchCallback 
         if (onComplete) onComplete(ok, false);
         co_return;
     }
-    co_await getPoiContent(r, std::move(onComplete), std::move(onProgress), std::move(verifyBytes),
-                           std::move(fileUriMapping));
+    RouteContentDownloads downloads(m_DownloadManager.get(), m_CachingFacade.get());
+    co_await downloads.getPoiContent(r.routepois, std::move(onComplete), std::move(onProgress), std::move(verifyBytes),
+                                     std::move(fileUriMapping));
 }
 
 // --- media ---------------------------------------------------------------------------
 
-void OnlineRouteProvider::mediaNotAvailable(std::string_view operation) {
-    engine::Log::warning(tagged(std::string(MEDIA_NOT_AVAILABLE) + " (" + std::string(operation) + ")"));
+engine::Routine OnlineRouteProvider::getAppImages(QuonApp& app, BatchCallback onComplete, ProgressCallback onProgress) {
+    RouteContentDownloads downloads(m_DownloadManager.get(), m_CachingFacade.get());
+    co_await downloads.getAppImages(app, std::move(onComplete), std::move(onProgress));
 }
 
-engine::Routine OnlineRouteProvider::getPoiContent(RouteObject&, BatchCallback onComplete, ProgressCallback,
-                                                   VerifyBytesCallback, std::shared_ptr<FileUriMapping>) {
-    mediaNotAvailable("getDetailsForRoute");
-    if (onComplete) onComplete(false, false);
-    co_return;
-}
-
-engine::Routine OnlineRouteProvider::getAppImages(QuonApp&, BatchCallback onComplete, ProgressCallback) {
-    mediaNotAvailable("getAppImages");
-    if (onComplete) onComplete(false, false);
-    co_return;
-}
-
-engine::Routine OnlineRouteProvider::getImages(QuonApp&, BatchCallback onComplete, ProgressCallback) {
-    mediaNotAvailable("getImages");
-    if (onComplete) onComplete(false, false);
-    co_return;
+engine::Routine OnlineRouteProvider::getImages(QuonApp& app, BatchCallback onComplete, ProgressCallback onProgress) {
+    RouteContentDownloads downloads(m_DownloadManager.get(), m_CachingFacade.get());
+    co_await downloads.getImages(app, std::move(onComplete), std::move(onProgress));
 }

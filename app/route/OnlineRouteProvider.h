@@ -25,7 +25,6 @@ class Routepoi;
 class OnlineRouteProvider : public engine::ComponentOf<OnlineRouteProvider, AbstractRouteProvider> {
 public:
     static constexpr std::string_view LOG_TAG = "[OnlineRouteProvider]";
-    static constexpr std::string_view MEDIA_NOT_AVAILABLE = "Media downloads are not available yet";
 
     engine::Routine getApp(std::string bundleIdentifier, AppCallback onComplete) override;
     engine::Routine getEvents(QuonApp& app, BatchCallback onComplete) override;
@@ -70,13 +69,11 @@ private:
     engine::Routine runBatch(std::vector<JobPtr> jobs, BatchCallback completed, ProgressCallback progress = {},
                              VerifyBytesCallback verifyBytes = {});
 
-    // The AR records of the route's POIs, then (unless metaOnly) their media.
+    // The AR records of the route's POIs, then (unless metaOnly) their media and the files
+    // already listed (RouteContentDownloads).
     engine::Routine getARForPois(RouteObject& r, BatchCallback onComplete, bool metaOnly, ProgressCallback onProgress,
                                  VerifyBytesCallback verifyBytes, std::shared_ptr<FileUriMapping> fileUriMapping);
-    engine::Routine getPoiContent(RouteObject& r, BatchCallback onComplete, ProgressCallback onProgress,
-                                  VerifyBytesCallback verifyBytes, std::shared_ptr<FileUriMapping> fileUriMapping);
 
     // Posts the route's download hit; sent and not awaited.
     static void postDownloadHit(const RouteObject& r);
-    static void mediaNotAvailable(std::string_view operation);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -662,22 +663,41 @@ TEST_F(OnlineRouteProviderTest, ThePriceDecidesWhetherTheRouteMustBeAcquired) {
     }
 }
 
-TEST_F(OnlineRouteProviderTest, MediaDownloadsAreNotAvailableYet) {
+TEST_F(OnlineRouteProviderTest, AFullRouteDownloadAsksAboutTheBytesAndFetchesTheMedia) {
     QuonApp app = sampleApp();
     RouteObject route = routeWith(12, 11);
-    route.route.price = "0";
-    reply("poisforroute", "{}");
+    route.route.price = "2.50";
+    Tutorial tutorial;
+    tutorial.image = server.url("/media/tutorial.png");
+    route.tutorials = {tutorial};
+    served.write("media/poi.png", "poi-image");
+    served.write("media/tutorial.png", "tutorial-image");
+    reply("poisforroute", R"({"routepois": [{"routepoi": {"id": 21}, "image": {"url": ")" + server.url("/media/poi.png") +
+                              R"(", "updated_at": "2023-05-01T10:00:00Z"}}]})");
     reply("navpointsforroute", "{}");
-    std::optional<std::tuple<bool, bool, bool>> details;
-    ASSERT_TRUE(run(provider->getDetailsForRoute(app, route, [&](bool o, bool a, bool n) { details = {o, a, n}; },
-                                                 false, {}, nullptr, {})));
-    EXPECT_EQ(details, std::make_tuple(false, false, false));
-    std::vector<std::pair<bool, bool>> calls;
-    auto record = [&](bool ok, bool aborted) { calls.emplace_back(ok, aborted); };
-    ASSERT_TRUE(run(provider->getAppImages(app, record, {})));
-    ASSERT_TRUE(run(provider->getImages(app, record, {})));
-    EXPECT_EQ(calls, (std::vector<std::pair<bool, bool>>{{false, false}, {false, false}}));
-    EXPECT_TRUE(engine::Log::contains(OnlineRouteProvider::MEDIA_NOT_AVAILABLE, engine::LogLevel::Warning));
+    User owner = userWith(5, {12});
+    std::optional<std::int64_t> asked;
+    std::vector<int> progress;
+    std::optional<std::tuple<bool, bool, bool>> result;
+    ASSERT_TRUE(run(provider->getDetailsForRoute(
+        app, route, [&](bool o, bool a, bool n) { result = {o, a, n}; }, false,
+        [&](int percent) { progress.push_back(percent); }, &owner,
+        [&](std::int64_t bytes, std::function<void(bool)> proceed) {
+            asked = bytes;
+            proceed(true);
+        })));
+    EXPECT_EQ(result, std::make_tuple(true, false, false));
+    EXPECT_EQ(asked, static_cast<std::int64_t>(std::string("poi-image").size() + std::string("tutorial-image").size()));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 100);
+    EXPECT_TRUE(RecordFiles::isPresent(server.url("/media/poi.png")));
+    EXPECT_TRUE(RecordFiles::isPresent(tutorial.image));
+
+    // Declining the byte count ends the download as not completed.
+    ASSERT_TRUE(run(provider->getDetailsForRoute(
+        app, route, [&](bool o, bool a, bool n) { result = {o, a, n}; }, false, {}, &owner,
+        [&](std::int64_t, std::function<void(bool)> proceed) { proceed(false); })));
+    EXPECT_EQ(result, std::make_tuple(false, false, false));
 }
 
 TEST_F(OnlineRouteProviderTest, NoLogLineCarriesTheAccessToken) {
