@@ -108,6 +108,19 @@ void applyThemeBounds(const ThemeDetails& theme, RouteDetails& route) {
 using AliveToken = std::shared_ptr<int>;
 AliveToken aliveToken() { return std::make_shared<int>(0); }
 
+// The outcome of a batch an operation waits for.
+struct BatchResult {
+    bool ok = false;
+    bool aborted = false;
+    bool succeeded() const { return ok && !aborted; }
+    IRouteProvider::BatchCallback record() {
+        return [this](bool o, bool a) {
+            ok = o;
+            aborted = a;
+        };
+    }
+};
+
 // A one-job list. (Braced lists of jobs inside routines trip the compiler's coroutine
 // frame handling.)
 std::vector<OnlineRouteProvider::JobPtr> single(OnlineRouteProvider::JobPtr job) {
@@ -153,14 +166,10 @@ engine::Routine OnlineRouteProvider::runBatch(std::vector<JobPtr> jobs, BatchCal
 
 engine::Routine OnlineRouteProvider::getApp(std::string bundleIdentifier, AppCallback onComplete) {
     const std::string url = requestUrl(API_GET_APP, accessToken(), bundleIdentifier, locale());
-    bool ok = false;
-    bool aborted = false;
-    co_await runBatch(single(jsonFetch(url, {})), [&](bool o, bool a) {
-        ok = o;
-        aborted = a;
-    });
+    BatchResult batch;
+    co_await runBatch(single(jsonFetch(url, {})), batch.record());
     std::optional<AppHolder> holder;
-    if (ok && !aborted) holder = readStored<AppHolder>(url);
+    if (batch.succeeded()) holder = readStored<AppHolder>(url);
     if (!onComplete) co_return;
     if (holder) {
         onComplete(true, std::make_shared<AppHolder>(std::move(*holder)));
@@ -189,15 +198,11 @@ engine::Routine OnlineRouteProvider::getThemesAndTranslations(QuonApp& app, plat
         loadTranslation(languageSource, "Nederlands", "nl", defaultTranslation);
     }
 
-    bool ok = false;
-    bool aborted = false;
-    co_await runBatch(std::move(jobs), [&](bool o, bool a) {
-        ok = o;
-        aborted = a;
-    });
+    BatchResult batch;
+    co_await runBatch(std::move(jobs), batch.record());
     // Whatever the outcome: after a failed fetch the copy of an earlier run still applies.
     mergeStored(themesUrl, app);
-    if (onComplete) onComplete(ok, aborted);
+    if (onComplete) onComplete(batch.ok, batch.aborted);
 }
 
 engine::Routine OnlineRouteProvider::getRoutes(QuonApp& app, BatchCallback onComplete, User* u) {
@@ -282,14 +287,10 @@ engine::Routine OnlineRouteProvider::getRetailers(QuonApp& app, BatchCallback on
 
 engine::Routine OnlineRouteProvider::getEvents(QuonApp& app, BatchCallback onComplete) {
     const std::string url = requestUrl(API_EVENTS_FOR_APP, app.id, accessToken(), locale());
-    bool ok = false;
-    bool aborted = false;
-    co_await runBatch(single(jsonFetch(url, {})), [&](bool o, bool a) {
-        ok = o;
-        aborted = a;
-    });
+    BatchResult batch;
+    co_await runBatch(single(jsonFetch(url, {})), batch.record());
     // A failed events request is not reported: the start-up only hears about the images.
-    if (!ok || aborted) co_return;
+    if (!batch.succeeded()) co_return;
     const std::string text = storedReply(url);
     if (text.empty() || !engine::JsonUtility::FromJsonOverwrite(EventKeyRenaming::Apply(text), app)) co_return;
 
@@ -308,14 +309,10 @@ engine::Routine OnlineRouteProvider::getEvents(QuonApp& app, BatchCallback onCom
 
 engine::Routine OnlineRouteProvider::getAppPois(QuonApp& app, ResultCallback onComplete) {
     const std::string url = requestUrl(API_POIS_FOR_APP, accessToken(), app.id, locale());
-    bool ok = false;
-    bool aborted = false;
-    co_await runBatch(single(jsonFetch(url, {})), [&](bool o, bool a) {
-        ok = o;
-        aborted = a;
-    });
+    BatchResult batch;
+    co_await runBatch(single(jsonFetch(url, {})), batch.record());
     std::optional<ApppoisRoot> root;
-    if (ok && !aborted) root = readStored<ApppoisRoot>(url);
+    if (batch.succeeded()) root = readStored<ApppoisRoot>(url);
     if (!root) {
         if (onComplete) onComplete(false);
         co_return;
@@ -358,13 +355,9 @@ engine::Routine OnlineRouteProvider::aquireRouteForUser(QuonApp& app, User& u, R
         co_return;
     }
     const std::string url = requestUrl(API_AQUIRE_ROUTE, accessToken(), app.id, u.userid, route.id);
-    bool ok = false;
-    bool aborted = false;
-    co_await runBatch(single(jsonFetch(url, {})), [&](bool o, bool a) {
-        ok = o;
-        aborted = a;
-    });
-    if (!ok || aborted) {
+    BatchResult batch;
+    co_await runBatch(single(jsonFetch(url, {})), batch.record());
+    if (!batch.succeeded()) {
         if (onComplete) onComplete(false);
         co_return;
     }
@@ -379,14 +372,10 @@ engine::Routine OnlineRouteProvider::redeemCoupon(RouteObject& r, User& u, std::
     request->send();
     co_await request;
     const long status = request->responseCode();
-    bool ok = false;
-    bool aborted = false;
-    co_await getRoutesForUser(u, [&](bool o, bool a) {
-        ok = o;
-        aborted = a;
-    });
+    BatchResult batch;
+    co_await getRoutesForUser(u, batch.record());
     // Only an exact 200 counts: the server refuses a coupon with another status.
-    if (onResult) onResult(ok && !aborted && status == 200);
+    if (onResult) onResult(batch.succeeded() && status == 200);
 }
 
 // --- route details -------------------------------------------------------------------
@@ -441,13 +430,9 @@ engine::Routine OnlineRouteProvider::getDetailsForRoute(QuonApp& app, RouteObjec
         mergeStored(navsUrl, *route);
     }));
 
-    bool ok = false;
-    bool aborted = false;
-    co_await runBatch(std::move(jobs), [&](bool o, bool a) {
-        ok = o;
-        aborted = a;
-    });
-    if (!ok || aborted) {
+    BatchResult batch;
+    co_await runBatch(std::move(jobs), batch.record());
+    if (!batch.succeeded()) {
         if (onComplete) onComplete(false, false, false);
         co_return;
     }
