@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,8 +9,6 @@
 #include "app/route/AbstractRouteProvider.h"
 #include "engine/core/Component.h"
 #include "networkingcore/StreamToStorageJob.h"
-
-class Routepoi;
 
 // The route provider that talks to the route server. Every JSON reply is fetched by a
 // preference-store job, which keeps it under its request URL; the operations read their
@@ -48,11 +45,6 @@ public:
     // The reply a JSON fetch stored for this URL; empty when there is none.
     static std::string storedReply(const std::string& url);
 
-    // The decision after a route's details (and media) have loaded, from the route's
-    // decimal price text, read the same way on every device.
-    static void decidePrice(const RouteObject& r, const User* u, bool completed, bool interrupted,
-                            const DetailsCallback& onComplete);
-
     using JobPtr = std::shared_ptr<RerivavOveda::NetworkingCore::DownloadManagement::Jobs::Job>;
     // Local file -> remote file, the list a file download is built from; a local file is
     // listed once.
@@ -60,7 +52,6 @@ public:
 
 private:
     using JobCallback = std::function<void(bool success)>;
-    using Alive = std::weak_ptr<void>;
 
     // One JSON fetch of the URL; onDone (when given) runs when the job ends, after the
     // reply is stored.
@@ -76,4 +67,8 @@ private:
 
     // Posts the route's download hit; sent and not awaited.
     static void postDownloadHit(const RouteObject& r);
+    // The decision after a route's details (and media) have loaded, from the route's
+    // decimal price text, read the same way on every device.
+    static void decidePrice(const RouteObject& r, const User* u, bool completed, bool interrupted,
+                            const DetailsCallback& onComplete);
 };
