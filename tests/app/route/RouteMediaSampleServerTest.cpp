@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/route/AppHolder.h"
+#include "app/route/QuonApp.h"
+#include "app/route/RouteObject.h"
+#include "engine/core/FileSystem.h"
+#include "engine/packages/PackageCache.h"
+#include "networkingtoolkit/CachingFacade.h"
+#include "platform/l10n/LanguageSource.h"
+#include "tests/app/route/OnlineProviderFixture.h"
+#include "tools/sample-server/lib/SampleServer.h"
+
+using RerivavOveda::NetworkingToolkit::Facades::CachingFacade;
+
+namespace {
+
+constexpr const char* MEDIA = "/bucket/havenstad-citywalks/media/";
+constexpr const char* PACKAGES = "/bucket/havenstad-citywalks/builds/3/Android/";
+
+// The online provider's media downloads against the sample route server and its Havenstad
+// app, counted by the server's own request log.
+class RouteMediaSampleServerTest : public OnlineProviderFixture {
+protected:
+    void SetUp() override {
+        sampleserver::ServerOptions options;
+        options.dataDir = std::string(QUON_SOURCE_DIR) + "/sample";
+        options.packagesDir = std::string(QUON_BINARY_DIR) + "/sample/Android";
+        options.accessToken = TOKEN;
+        options.log = [this](const std::string& line) {
+            std::lock_guard lock(logMutex);
+            if (line.rfind("GET /bucket/", 0) == 0) ++gets[line.substr(4, line.find(' ', 4) - 4)];
+        };
+        server = std::make_unique<sampleserver::SampleServer>(options);
+        std::string error;
+        ASSERT_TRUE(server->start(0, &error)) << error;
+        OnlineProviderFixture::SetUp();
+        useBaseUrl(server->routeBaseUrl());
+        facade = engine->createGameObject("Facades")->addComponent<CachingFacade>();
+        provider->m_CachingFacade = facade;
+        ASSERT_TRUE(engine->runUntil([&] { return facade->IsSlipstreamManifestLoadDone(); }, 10.0));
+    }
+    void TearDown() override {
+        OnlineProviderFixture::TearDown();
+        server->stop();
+    }
+
+    // Bucket GETs by path since the last call.
+    std::map<std::string, int> takeGets() {
+        std::lock_guard lock(logMutex);
+        return std::exchange(gets, {});
+    }
+    static int under(const std::map<std::string, int>& counts, const std::string& prefix) {
+        int n = 0;
+        for (const auto& [path, count] : counts) n += path.rfind(prefix, 0) == 0 ? count : 0;
+        return n;
+    }
+
+    // The app after its lookup, themes and routes.
+    QuonApp loadRoutes() {
+        std::shared_ptr<AppHolder> holder;
+        EXPECT_TRUE(run(provider->getApp("com.havenstad.citywalks", [&](bool, std::shared_ptr<AppHolder> h) { holder = h; })));
+        if (!holder) return {};
+        QuonApp app = holder->app;
+        app.optional_features = holder->optional_features;
+        app.app_languages = holder->app_languages;
+        app.tutorials = holder->tutorials;
+        platform::LanguageSource source;
+        EXPECT_TRUE(run(provider->getThemesAndTranslations(app, source, "{}", {}, nullptr)));
+        EXPECT_TRUE(run(provider->getRoutes(app, {}, nullptr)));
+        return app;
+    }
+    static RouteObject* route(QuonApp& app, int id) {
+        for (auto& theme : app.themes) {
+            for (auto& r : theme.routes) {
+                if (r.id == id) return &r;
+            }
+        }
+        return nullptr;
+    }
+
+    // A route download as the route screen starts it: the byte count is answered with yes.
+    std::optional<std::tuple<bool, bool, bool>> download(QuonApp& app, RouteObject& r, bool metaOnly) {
+        std::optional<std::tuple<bool, bool, bool>> result;
+        EXPECT_TRUE(run(provider->getDetailsForRoute(
+            app, r, [&](bool ok, bool aborted, bool needs) { result = {ok, aborted, needs}; }, metaOnly,
+            [&](int p) { percentages.push_back(p); }, nullptr,
+            [&](std::int64_t total, std::function<void(bool)> proceed) {
+                askedBytes.push_back(total);
+                proceed(true);
+            })));
+        return result;
+    }
+
+    std::unique_ptr<sampleserver::SampleServer> server;
+    CachingFacade* facade = nullptr;
+    std::mutex logMutex;
+    std::map<std::string, int> gets;
+    std::vector<std::int64_t> askedBytes;
+    std::vector<int> percentages;
+};
+
+TEST_F(RouteMediaSampleServerTest, ARouteDownloadFetchesSharedImagesAndPackagesOnce) {
+    QuonApp app = loadRoutes();
+    RouteObject* hunt = route(app, 1002);
+    ASSERT_NE(hunt, nullptr);
+    takeGets();
+
+    // Details only: no media at all, and the route is not on the device.
+    EXPECT_EQ(download(app, *hunt, true), std::make_tuple(true, false, false));
+    EXPECT_EQ(under(takeGets(), MEDIA), 0);
+    EXPECT_TRUE(askedBytes.empty());
+    EXPECT_FALSE(hunt->isCached());
+
+    // The hunt's three POIs share one image and its treasure images; two share a package.
+    EXPECT_EQ(download(app, *hunt, false), std::make_tuple(true, false, false));
+    const auto fetched = takeGets();
+    const std::string images = std::string(MEDIA) + "images/";
+    EXPECT_EQ(fetched, (std::map<std::string, int>{
+                           {std::string(MEDIA) + "audio/harbour-bells.wav", 1},
+                           {images + "compass-arrow.png", 1},
+                           {images + "compass-background.png", 1},
+                           {images + "compass-overlay.png", 1},
+                           {images + "compass-screen.png", 1},
+                           {images + "poi-lighthouse.png", 1},
+                           {images + "treasure-found.png", 1},
+                           {images + "treasure-hidden.png", 1},
+                           {images + "tutorial-route-treasure.png", 1},
+                           {std::string(MEDIA) + "textures/selfie-frame.png", 1},
+                           {std::string(PACKAGES) + "poi-treasure-chest", 1},
+                           // not media: the route line, fetched again with the details
+                           {"/bucket/havenstad-citywalks/routes/route-1002.js", 1},
+                       }));
+    ASSERT_EQ(askedBytes.size(), 1u);
+    EXPECT_GT(askedBytes[0], 0);
+    ASSERT_FALSE(percentages.empty());
+    EXPECT_EQ(percentages.back(), 100);
+    EXPECT_TRUE(hunt->isCached());
+
+    // Downloaded again by the user: everything is kept, nothing to count or fetch.
+    askedBytes.clear();
+    EXPECT_EQ(download(app, *hunt, false), std::make_tuple(true, false, false));
+    EXPECT_EQ(askedBytes, std::vector<std::int64_t>{0});
+    const auto again = takeGets();
+    EXPECT_EQ(under(again, MEDIA) + under(again, PACKAGES), 0);
+    EXPECT_TRUE(hunt->isCached());
+}
+
+TEST_F(RouteMediaSampleServerTest, AStartUpWithEveryFilePresentRunsNoBatch) {
+    QuonApp app = loadRoutes();
+    ASSERT_TRUE(run(provider->getStartingPoints(app, {})));
+    ASSERT_TRUE(run(provider->getRetailers(app, {})));
+    ASSERT_TRUE(run(provider->getAppPois(app, {})));
+    takeGets();
+
+    std::vector<std::pair<bool, bool>> results;
+    auto record = [&](bool ok, bool aborted) { results.emplace_back(ok, aborted); };
+    ASSERT_TRUE(run(provider->getAppImages(app, record, {})));
+    ASSERT_TRUE(run(provider->getImages(app, record, {})));
+    EXPECT_EQ(results, (std::vector<std::pair<bool, bool>>(2, {true, false})));
+    const auto fetched = takeGets();
+    const std::string images = std::string(MEDIA) + "images/";
+    EXPECT_EQ(fetched.count(images + "marker.png"), 1u);
+    EXPECT_EQ(fetched.count(images + "tutorial-app-1.png"), 1u);
+    EXPECT_EQ(fetched.count(images + "retailer-cafe.png"), 1u);
+    EXPECT_EQ(fetched.count(images + "apppoi-parking.png"), 1u);
+    for (const auto& [path, count] : fetched) EXPECT_EQ(count, 1) << path;
+    EXPECT_TRUE(app.isCached());
+
+    // The next start-up: both answer at once, no batch runs and nothing is requested.
+    results.clear();
+    provider->startRoutine(provider->getAppImages(app, record, {}));
+    provider->startRoutine(provider->getImages(app, record, {}));
+    EXPECT_EQ(results, (std::vector<std::pair<bool, bool>>(2, {true, false})));
+    EXPECT_TRUE(manager->activeBatches().empty());
+    engine->step(3);
+    EXPECT_TRUE(takeGets().empty());
+}
+
+}  // namespace
