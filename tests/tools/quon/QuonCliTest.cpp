@@ -1,0 +1,248 @@
+// bin/quon as its users run it, against the sample route server on 127.0.0.1: what each
+// command prints and its exit status.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+#include "tools/sample-server/lib/SampleServer.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* DEMO_EMAIL = "demo@havenstad.example";
+constexpr const char* DEMO_PASSWORD = "Haven&Kade=2027";
+constexpr int PAID_ROUTE = 1003;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs bin/quon with the arguments, standard input from the text, in the folder.
+Outcome quon(const testsupport::TempDir& dir, std::vector<std::string> args, const std::string& input = "") {
+    const std::string binary = std::string(QUON_BINARY_DIR) + "/bin/quon";
+    const auto in = dir.write("stdin.txt", input);
+    const auto out = dir / "stdout.txt";
+    const auto err = dir / "stderr.txt";
+    args.insert(args.begin(), binary);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Outcome run;
+    pid_t pid = -1;
+    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = slurp(out);
+    run.err = slurp(err);
+    return run;
+}
+
+// One sample server for the binary; each test has its own device folder.
+class QuonCliTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sampleserver::ServerOptions options;
+        options.dataDir = std::string(QUON_SOURCE_DIR) + "/sample";
+        options.packagesDir = std::string(QUON_BINARY_DIR) + "/sample/Android";
+        options.log = [](const std::string&) {};
+        server() = std::make_unique<sampleserver::SampleServer>(std::move(options));
+        std::string error;
+        ASSERT_TRUE(server()->start(0, &error)) << error;
+    }
+    static void TearDownTestSuite() { server().reset(); }
+    static std::unique_ptr<sampleserver::SampleServer>& server() {
+        static std::unique_ptr<sampleserver::SampleServer> instance;
+        return instance;
+    }
+
+    // quon COMMAND ... on this test's device, online unless the arguments say otherwise.
+    Outcome app(std::vector<std::string> args, const std::string& input = "") {
+        std::vector<std::string> all = {"--api", server()->routeBaseUrl(), "--device", (work / "device").string(),
+                                        "--set", "quon.timeout=60"};
+        all.insert(all.end(), args.begin(), args.end());
+        return quon(work, all, input);
+    }
+    nlohmann::json startJson(const std::string& network = "wifi") {
+        Outcome run = app({"start", "--json", "--network", network});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return nlohmann::json::parse(run.out, nullptr, false);
+    }
+    static const nlohmann::json* route(const nlohmann::json& report, int id) {
+        for (const auto& theme : report["themes"]) {
+            for (const auto& r : theme["routes"]) {
+                if (r["id"] == id) return &r;
+            }
+        }
+        return nullptr;
+    }
+
+    testsupport::TempDir work{"quon-cli"};
+};
+
+TEST_F(QuonCliTest, UsageErrorsExitWithTwoAndEveryCommandHasHelp) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"fly"}, {"download"}, {"download", "abc"}, {"start", "--network", "cable"},
+          {"start", "--location", "north"}, {"--set", "novalue", "start"}}) {
+        Outcome run = quon(work, args);
+        EXPECT_EQ(run.status, 2) << testing::PrintToString(args) << run.err;
+    }
+    for (const char* command : {"start", "download", "delete", "login", "register", "reset-password", "logout", "demo"}) {
+        Outcome run = quon(work, {command, "--help"});
+        EXPECT_EQ(run.status, 0) << command;
+        EXPECT_NE(run.out.find("Usage"), std::string::npos) << command << run.out;
+    }
+}
+
+TEST_F(QuonCliTest, StartShowsTheAppItsRoutesAndTheRestAsTextAndJson) {
+    Outcome text = app({"start"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("App 12 (com.havenstad.citywalks), online provider"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Kadeproeverij"), std::string::npos);
+    EXPECT_NE(text.out.find("EUR 2.50"), std::string::npos);
+    EXPECT_NE(text.out.find("Retailers (3)"), std::string::npos) << text.out;
+
+    const auto report = startJson();
+    ASSERT_FALSE(report.is_discarded());
+    EXPECT_EQ(report["status"], "loaded");
+    EXPECT_EQ(report["app_id"], 12);
+    EXPECT_EQ(report["themes"].size(), 2u);
+    ASSERT_NE(route(report, PAID_ROUTE), nullptr);
+    EXPECT_EQ((*route(report, PAID_ROUTE))["on_device"], false);
+    EXPECT_EQ(report["languages"].size(), 2u);
+    EXPECT_FALSE(report["events"].empty());
+    EXPECT_FALSE(report["app_pois"].empty());
+}
+
+TEST_F(QuonCliTest, StartWithALocationListsEachThemesRoutesNearestFirst) {
+    Outcome run = app({"start", "--json", "--location", "53.2205,5.0102"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto report = nlohmann::json::parse(run.out);
+    for (const auto& theme : report["themes"]) {
+        double last = -1;
+        for (const auto& r : theme["routes"]) {
+            EXPECT_GE(r["distance_m"].get<double>(), last) << r["id"];
+            last = r["distance_m"].get<double>();
+        }
+    }
+}
+
+TEST_F(QuonCliTest, WithoutNetworkOrServerTheStartUpWaitsForTheNetworkAndExitsWithThree) {
+    Outcome offline = app({"start", "--network", "none"});
+    EXPECT_EQ(offline.status, 3) << offline.err;
+    EXPECT_NE(offline.err.find("waiting for the network"), std::string::npos) << offline.err;
+
+    Outcome unreachable = quon(work, {"--api", "http://127.0.0.1:9/v2/", "--device", (work / "other").string(), "start"});
+    EXPECT_EQ(unreachable.status, 3) << unreachable.err;
+}
+
+TEST_F(QuonCliTest, SettingsComeFromTheFileAndTheFlagsOverrideThem) {
+    const auto file = work.write("quon.toml", "[route]\napi_url = \"" + server()->routeBaseUrl() +
+                                                  "\"\n[device]\nnetwork = \"none\"\n");
+    Outcome fromFile = quon(work, {"--config", file.string(), "--device", (work / "device").string(), "start"});
+    EXPECT_EQ(fromFile.status, 3) << fromFile.err;  // the file says: no network
+    Outcome overridden =
+        quon(work, {"--config", file.string(), "--device", (work / "device").string(), "--network", "wifi", "start"});
+    EXPECT_EQ(overridden.status, 0) << overridden.err;
+    Outcome missing = quon(work, {"--config", (work / "absent.toml").string(), "start"});
+    EXPECT_EQ(missing.status, 2);
+}
+
+TEST_F(QuonCliTest, LoginTakesThePasswordFromStandardInputAndIsKeptUntilLogout) {
+    Outcome wrong = app({"login", DEMO_EMAIL}, "not-the-password\n");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_NE(wrong.err.find("password incorrect"), std::string::npos) << wrong.err;
+
+    Outcome right = app({"login", DEMO_EMAIL}, std::string(DEMO_PASSWORD) + "\n");
+    ASSERT_EQ(right.status, 0) << right.err;
+    EXPECT_NE(right.out.find("Logged in as demo@havenstad.example"), std::string::npos) << right.out;
+    EXPECT_EQ(right.err.find(DEMO_PASSWORD), std::string::npos);  // never echoed or logged
+
+    EXPECT_EQ(startJson()["user"], DEMO_EMAIL);  // restored at the next start
+    EXPECT_EQ(app({"logout"}).status, 0);
+    EXPECT_EQ(startJson()["user"], "");
+
+    Outcome noPassword = app({"login", DEMO_EMAIL});
+    EXPECT_EQ(noPassword.status, 2);
+}
+
+TEST_F(QuonCliTest, RegisterThenLogInWithTheNewAccountAndResetItsPassword) {
+    const std::string email = "walker@havenstad.example";
+    const std::string password = "dunes&dikes=2027";
+    Outcome registered = app({"register", email}, password + "\n" + password + "\n");
+    ASSERT_EQ(registered.status, 0) << registered.err;
+    Outcome again = app({"register", email}, password + "\n" + password + "\n");
+    EXPECT_EQ(again.status, 1) << again.out;
+    EXPECT_EQ(app({"login", email}, password + "\n").status, 0);
+    EXPECT_EQ(app({"reset-password", email}).status, 0);
+}
+
+TEST_F(QuonCliTest, DownloadAsksTheSizeAcquiresThePaidRouteAndLeavesItOnTheDevice) {
+    Outcome anonymous = app({"download", std::to_string(PAID_ROUTE), "--yes"});
+    EXPECT_EQ(anonymous.status, 1);
+    EXPECT_NE(anonymous.err.find("log in first"), std::string::npos) << anonymous.err;
+
+    ASSERT_EQ(app({"login", DEMO_EMAIL}, std::string(DEMO_PASSWORD) + "\n").status, 0);
+    Outcome declined = app({"download", std::to_string(PAID_ROUTE)}, "n\n");
+    EXPECT_EQ(declined.status, 1);
+    EXPECT_NE(declined.err.find("Download grootte: "), std::string::npos) << declined.err;
+    EXPECT_NE(declined.err.find("declined"), std::string::npos) << declined.err;
+
+    Outcome unknown = app({"download", "424242", "--yes"});
+    EXPECT_EQ(unknown.status, 1);
+
+    Outcome accepted = app({"download", std::to_string(PAID_ROUTE), "--yes"});
+    ASSERT_EQ(accepted.status, 0) << accepted.err;
+    EXPECT_NE(accepted.out.find("Route 1003 is on the device"), std::string::npos) << accepted.out;
+    EXPECT_NE(accepted.err.find("100%"), std::string::npos);  // the progress bar
+
+    // The next start finds it on the device (the offline start-up is the demo's part).
+    const auto after = startJson();
+    ASSERT_NE(route(after, PAID_ROUTE), nullptr);
+    EXPECT_EQ((*route(after, PAID_ROUTE))["on_device"], true);
+    Outcome again = app({"download", std::to_string(PAID_ROUTE)});
+    EXPECT_EQ(again.status, 0) << again.err;  // nothing left to fetch: no size question
+    EXPECT_EQ(again.err.find("Download grootte"), std::string::npos) << again.err;
+
+    EXPECT_EQ(app({"delete", std::to_string(PAID_ROUTE)}).status, 0);
+    EXPECT_EQ((*route(startJson(), PAID_ROUTE))["on_device"], false);
+}
+
+TEST_F(QuonCliTest, DemoRunsTheWholeAppOnTheSampleServerAndEndsWithTheSummary) {
+    Outcome run = quon(work, {"--device", (work / "demo").string(), "demo"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("== Summary"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("offline start-up: completed from the stored copies"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("route 1003"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Demo complete."), std::string::npos);
+}
+
+}  // namespace
