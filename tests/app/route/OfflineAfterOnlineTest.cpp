@@ -17,11 +17,9 @@
 #include "app/shared/GameEventListener.h"
 #include "app/state/QuonContainer.h"
 #include "app/state/QuonManager.h"
-#include "engine/core/FileSystem.h"
-#include "engine/packages/Hash128.h"
-#include "engine/packages/PackageCache.h"
 #include "platform/l10n/LanguageSource.h"
 #include "platform/l10n/LanguageSourceComponent.h"
+#include "networkingtoolkit/CachingFacade.h"
 #include "tests/app/route/OnlineProviderFixture.h"
 #include "tools/sample-server/lib/SampleServer.h"
 
@@ -30,6 +28,7 @@ namespace {
 constexpr const char* kBundle = "com.havenstad.citywalks";
 constexpr int kFreeRoute = 2001;  // no starting point of its own, no AR
 constexpr int kPaidRoute = 1003;  // "2.50", a 3D model at its first POI
+constexpr int kLaterRoute = 2002;  // free; first opened after the online start-up
 
 // The Havenstad app from the sample server, fetched online and then read back by the
 // offline provider from what the online run stored, in a fresh set of records.
@@ -49,15 +48,19 @@ protected:
         OnlineProviderFixture::SetUp();
         useBaseUrl(server->routeBaseUrl());
         offline = provider->gameObject()->addComponent<OfflineRouteProvider>();
+        auto* facade = engine->createGameObject("Facades")
+                           ->addComponent<RerivavOveda::NetworkingToolkit::Facades::CachingFacade>();
+        provider->m_CachingFacade = facade;
+        ASSERT_TRUE(engine->runUntil([&] { return facade->IsSlipstreamManifestLoadDone(); }, 10.0));
     }
     void TearDown() override {
         OnlineProviderFixture::TearDown();
         server->stop();
     }
 
-    // The start-up steps of the app manager through one provider, each step's (ok, aborted)
-    // in order: app lookup, themes and translations, routes, starting points, retailers,
-    // app POIs, events.
+    // The start-up steps of the app manager through one provider, in its order, each step's
+    // (ok, aborted): app lookup, app images, themes and translations, routes, starting
+    // points, app POIs, retailers, events, images.
     QuonApp startUp(IRouteProvider& p, platform::LanguageSource& source, Results& results) {
         QuonApp app;
         auto record = [&](bool ok, bool aborted) { results.emplace_back(ok, aborted); };
@@ -69,12 +72,14 @@ protected:
             app.app_languages = holder->app_languages;
             app.tutorials = holder->tutorials;
         })));
+        EXPECT_TRUE(run(p.getAppImages(app, record, {})));
         EXPECT_TRUE(run(p.getThemesAndTranslations(app, source, R"({"builtin": "ingebouwd"})", record, nullptr)));
         EXPECT_TRUE(run(p.getRoutes(app, record, nullptr)));
         EXPECT_TRUE(run(p.getStartingPoints(app, record)));
-        EXPECT_TRUE(run(p.getRetailers(app, record)));
         EXPECT_TRUE(run(p.getAppPois(app, [&](bool ok) { record(ok, false); })));
+        EXPECT_TRUE(run(p.getRetailers(app, record)));
         EXPECT_TRUE(run(p.getEvents(app, record)));
+        EXPECT_TRUE(run(p.getImages(app, record, {})));
         return app;
     }
 
@@ -87,50 +92,14 @@ protected:
         return nullptr;
     }
 
-    std::tuple<bool, bool, bool> details(IRouteProvider& p, QuonApp& app, RouteObject& r, User* u) {
+    // A route's details; unless metaOnly, with its media (the byte count answered with yes).
+    std::tuple<bool, bool, bool> details(IRouteProvider& p, QuonApp& app, RouteObject& r, User* u,
+                                         bool metaOnly = true) {
         std::tuple<bool, bool, bool> result{false, true, false};
         EXPECT_TRUE(run(p.getDetailsForRoute(
-            app, r, [&](bool ok, bool aborted, bool needs) { result = {ok, aborted, needs}; }, true, {}, u, {})));
+            app, r, [&](bool ok, bool aborted, bool needs) { result = {ok, aborted, needs}; }, metaOnly, {}, u,
+            [](std::int64_t, std::function<void(bool)> proceed) { proceed(true); })));
         return result;
-    }
-
-    void place(const std::string& url) {
-        if (url.empty() || RecordFiles::isPresent(url)) return;
-        ASSERT_TRUE(engine::FileSystem::writeText(RecordFiles::localFile(url), "media"));
-    }
-    // What a route download leaves on the device (the online provider's media step is not
-    // there yet): every file the walk needs and the 3D models' packages, as the route's
-    // POIs rebuild from the stored copies.
-    void placeWalkMedia(RouteObject& r) {
-        r.isCached();
-        for (const Tutorial& t : r.tutorials) place(t.image);
-        for (const std::string& compass : r.custom_compass_images) place(compass);
-        for (Routepoi& poi : r.routepois) {
-            for (const std::string& url : {poi.image.url, poi.treasure_image.url, poi.treasure_inactive_image.url,
-                                           poi.treasure_video_url, poi.has_audio ? poi.audio_url : std::string()}) {
-                place(url);
-            }
-            if (!poi.has_ar) continue;
-            VisualAsset& asset = poi.visualAsset;
-            for (const QuonTexture& texture : asset.textures) place(texture.url);
-            place(asset.content_url);
-            place(asset.audio_url);
-            if (asset.packageUrl().empty()) continue;
-            const std::string name = asset.packageUrl().substr(asset.packageUrl().rfind('/') + 1);
-            auto hash = engine::Hash128::parse(asset.packageHash());
-            ASSERT_TRUE(hash);
-            ASSERT_TRUE(engine::PackageCache::of(*engine).put(
-                name, *hash, std::string(QUON_BINARY_DIR) + "/sample/Android/" + name));
-        }
-    }
-    // The start-up images: the app's marker and tutorials, route headers, retailer images.
-    void placeStartUpImages(QuonApp& app) {
-        place(app.poi_marker);
-        for (const Tutorial& t : app.tutorials) place(t.image);
-        for (Theme& theme : app.themes) {
-            for (RouteObject& r : theme.routes) place(r.image.url);
-        }
-        for (RetailerHolder& retailer : app.retailers) place(retailer.image.url);
     }
 
     User demoUser() {
@@ -149,7 +118,7 @@ TEST_F(OfflineAfterOnlineTest, AnOfflineStartUpReadsWhatTheOnlineOneStored) {
     platform::LanguageSource onlineSource;
     Results onlineResults;
     QuonApp online = startUp(*provider, onlineSource, onlineResults);
-    ASSERT_EQ(onlineResults, Results(7, {true, false}));
+    ASSERT_EQ(onlineResults, Results(9, {true, false}));
     ASSERT_EQ(online.id, 12);
     RouteObject* onlineFree = route(online, kFreeRoute);
     RouteObject* onlinePaid = route(online, kPaidRoute);
@@ -161,7 +130,7 @@ TEST_F(OfflineAfterOnlineTest, AnOfflineStartUpReadsWhatTheOnlineOneStored) {
     platform::LanguageSource source;
     Results results;
     QuonApp app = startUp(*offline, source, results);
-    EXPECT_EQ(results, Results(7, {true, false}));
+    EXPECT_EQ(results, Results(9, {true, false}));
 
     // The same records.
     ASSERT_EQ(app.themes.size(), online.themes.size());
@@ -203,19 +172,12 @@ TEST_F(OfflineAfterOnlineTest, AnOfflineStartUpReadsWhatTheOnlineOneStored) {
         EXPECT_FALSE(data->text(onlineEn).empty()) << term;
     }
 
-    // Images: the event images came with the events; the others once they are on the device.
-    placeStartUpImages(app);
-    std::optional<std::pair<bool, bool>> images, appImages;
-    ASSERT_TRUE(run(offline->getImages(app, [&](bool ok, bool a) { images.emplace(ok, a); }, {})));
-    ASSERT_TRUE(run(offline->getAppImages(app, [&](bool ok, bool a) { appImages.emplace(ok, a); }, {})));
-    EXPECT_EQ(images, std::make_pair(true, false));
-    EXPECT_EQ(appImages, std::make_pair(true, false));
-
-    // Route details: usable offline only once the walk's media are there.
+    // Route details: usable offline only once the online route download has brought the
+    // walk's media.
     EXPECT_EQ(details(*offline, app, *free, nullptr), std::make_tuple(false, false, false));
     EXPECT_EQ(details(*offline, app, *paid, nullptr), std::make_tuple(false, false, true));
-    placeWalkMedia(*free);
-    placeWalkMedia(*paid);
+    ASSERT_EQ(details(*provider, online, *onlineFree, nullptr, false), std::make_tuple(true, false, false));
+    ASSERT_EQ(details(*provider, online, *onlinePaid, nullptr, false), std::make_tuple(true, false, true));
     EXPECT_EQ(details(*offline, app, *free, nullptr), std::make_tuple(true, false, false));
     EXPECT_EQ(details(*offline, app, *paid, nullptr), std::make_tuple(true, false, true));
     EXPECT_EQ(free->routepois.size(), onlineFree->routepois.size());
@@ -239,7 +201,7 @@ TEST_F(OfflineAfterOnlineTest, APaidRouteFollowsTheStoredUsersRoutes) {
     QuonApp online = startUp(*provider, source, results);
     RouteObject* onlinePaid = route(online, kPaidRoute);
     ASSERT_TRUE(onlinePaid);
-    ASSERT_EQ(details(*provider, online, *onlinePaid, nullptr), std::make_tuple(true, false, true));
+    ASSERT_EQ(details(*provider, online, *onlinePaid, nullptr, false), std::make_tuple(true, false, true));
     User onlineUser = demoUser();
     std::optional<bool> ok;
     ASSERT_TRUE(run(provider->getRoutesForUser(onlineUser, [&](bool o, bool) { ok = o; })));
@@ -249,7 +211,6 @@ TEST_F(OfflineAfterOnlineTest, APaidRouteFollowsTheStoredUsersRoutes) {
     QuonApp app = startUp(*offline, source, results);
     RouteObject* paid = route(app, kPaidRoute);
     ASSERT_TRUE(paid);
-    placeWalkMedia(*paid);
     User u = demoUser();
     ok.reset();
     ASSERT_TRUE(run(offline->getRoutesForUser(u, [&](bool o, bool) { ok = o; })));
@@ -276,8 +237,11 @@ TEST_F(OfflineAfterOnlineTest, TheAppManagerStartsUpOfflineFromTheStoredCopies) 
     platform::LanguageSource onlineSource;
     Results onlineResults;
     QuonApp online = startUp(*provider, onlineSource, onlineResults);
-    ASSERT_EQ(onlineResults, Results(7, {true, false}));
-    placeStartUpImages(online);
+    ASSERT_EQ(onlineResults, Results(9, {true, false}));
+    // A route downloaded after the start-up: its header image was not among the start-up's.
+    RouteObject* later = route(online, kLaterRoute);
+    ASSERT_TRUE(later);
+    ASSERT_EQ(details(*provider, online, *later, nullptr, false), std::make_tuple(true, false, false));
 
     // The app is started again, without a network.
     engine.reset();
@@ -323,6 +287,11 @@ TEST_F(OfflineAfterOnlineTest, TheAppManagerStartsUpOfflineFromTheStoredCopies) 
     RouteObject* free = route(*container->serverApp, kFreeRoute);
     ASSERT_TRUE(free);
     EXPECT_EQ(free->route.startingpoint.latitude, route(online, kFreeRoute)->route.startingpoint.latitude);
+    // The downloaded route can be walked.
+    RouteObject* walk = route(*container->serverApp, kLaterRoute);
+    ASSERT_TRUE(walk);
+    EXPECT_TRUE(walk->isCached());
+    EXPECT_FALSE(walk->routepois.empty());
 }
 
 }  // namespace
