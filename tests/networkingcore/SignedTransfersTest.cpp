@@ -38,12 +38,11 @@ std::shared_ptr<AWSIdentity> identity(const std::string& secret) {
 class SignedTransfersTest : public DownloadTest {
 protected:
     static void SetUpTestSuite() {
-        if (!S3Peer::skipReason()) peer_ = std::make_unique<S3Peer>(std::vector<std::string>{kBucket});
+        peer_ = std::make_unique<S3Peer>(std::vector<std::string>{kBucket});
     }
     static void TearDownTestSuite() { peer_.reset(); }
 
     void SetUp() override {
-        if (auto why = S3Peer::skipReason()) GTEST_SKIP() << *why;
         ASSERT_TRUE(peer_ && peer_->ok()) << (peer_ ? peer_->error() : "no peer");
         DownloadTest::SetUp();
         // The peer's virtual hosts live under "localhost" instead of the real service's domain.

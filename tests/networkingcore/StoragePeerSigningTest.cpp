@@ -31,12 +31,11 @@ struct Reply {
 class StoragePeerSigningTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!S3Peer::skipReason()) peer_ = std::make_unique<S3Peer>(std::vector<std::string>{kBucket});
+        peer_ = std::make_unique<S3Peer>(std::vector<std::string>{kBucket});
     }
     static void TearDownTestSuite() { peer_.reset(); }
 
     void SetUp() override {
-        if (auto why = S3Peer::skipReason()) GTEST_SKIP() << *why;
         ASSERT_TRUE(peer_ && peer_->ok()) << (peer_ ? peer_->error() : "no peer");
         engine::Clock::reset();  // the peer refuses a request time far from its own
         identity_.m_AccessKey = S3Peer::kAccessKey;

@@ -164,7 +164,6 @@ TEST_F(ManifestModelTest, RequestUrlsAndStorageLayout) {
         << "the built-in token is the setting's default";
     EXPECT_EQ(ProjectApi::ProjectsUrl(config, app),
               "https://apps.example.test/api/projects/7/4?access_token=3b7f1d9a5c2e8b4f6a0d3c7e9b1f5a28");
-    EXPECT_EQ(ProjectApi::AppUrl(config), ProjectApi::AppUrl(config)) << "the stored reply's key is built alike";
 
     engine::Settings::shared().setOverride(ProjectApi::ACCESS_TOKEN_SETTING, "deployment-token");
     EXPECT_EQ(ProjectApi::ProjectsUrl(config, app),

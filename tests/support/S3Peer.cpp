@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -58,15 +59,10 @@ std::string tail(const std::string& text, std::size_t lines) {
 
 }  // namespace
 
-std::optional<std::string> S3Peer::skipReason() {
-    if (!findOnPath("node")) return "Node.js (node) is not installed; the storage peer (s3rver) cannot run";
-    return std::nullopt;
-}
-
 S3Peer::S3Peer(std::vector<std::string> buckets) {
     auto node = findOnPath("node");
     if (!node) {
-        error_ = *skipReason();
+        error_ = "Node.js (node) is not installed, so the storage peer (s3rver) cannot run; run scripts/install-deps.sh";
         return;
     }
     const fs::path s3rver = peerFolder() / "node_modules" / "s3rver" / "bin" / "s3rver.js";

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,10 +24,6 @@ public:
     static constexpr const char* kRegion = "eu-west-1";
     static constexpr const char* kServiceDomain = "localhost";
 
-    // Why the peer cannot run here (Node.js is not installed), or nothing. Tests skip with
-    // this message; any other failure to start is a test failure, reported by error().
-    static std::optional<std::string> skipReason();
-
     // Starts both processes with the given buckets created empty, and waits until a request
     // through the proxy is answered.
     explicit S3Peer(std::vector<std::string> buckets);
@@ -36,6 +31,8 @@ public:
     S3Peer(const S3Peer&) = delete;
     S3Peer& operator=(const S3Peer&) = delete;
 
+    // A peer that cannot start (Node.js or s3rver missing, a process that does not answer)
+    // fails the tests that need it rather than skipping them: make test installs both.
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
 

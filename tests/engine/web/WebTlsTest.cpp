@@ -37,7 +37,9 @@ bool makeSelfSignedCertificate(const std::filesystem::path& cert, const std::fil
 // A server whose certificate nobody vouches for is refused: peers are always verified.
 TEST(WebTls, AnUnverifiedPeerIsRefused) {
     testsupport::TempDir dir("quon-web-tls");
-    if (!makeSelfSignedCertificate(dir / "cert.pem", dir / "key.pem")) GTEST_SKIP() << "openssl is not available";
+    // openssl is installed by scripts/install-deps.sh; without it the check must not pass.
+    ASSERT_TRUE(makeSelfSignedCertificate(dir / "cert.pem", dir / "key.pem"))
+        << "the openssl command could not make a certificate; run scripts/install-deps.sh";
     httplib::SSLServer server((dir / "cert.pem").c_str(), (dir / "key.pem").c_str());
     ASSERT_TRUE(server.is_valid());
     int served = 0;
