@@ -5,16 +5,9 @@
 
 using engine::NetworkReachability;
 
-IRouteProvider* RouteProviderFactory::Provider() const {
-    if (providerToken_ && !*providerToken_) return nullptr;
-    return _defaultRouteProvider;
-}
+IRouteProvider* RouteProviderFactory::Provider() const { return _defaultRouteProvider.get(); }
 
-void RouteProviderFactory::Provider(IRouteProvider* provider) {
-    _defaultRouteProvider = provider;
-    auto* object = dynamic_cast<engine::Object*>(provider);
-    providerToken_ = object ? object->liveness() : nullptr;
-}
+void RouteProviderFactory::Provider(IRouteProvider* provider) { _defaultRouteProvider.set(provider); }
 
 void RouteProviderFactory::awake() {
     Instance = this;

@@ -4,6 +4,7 @@
 
 #include "app/route/AbstractRouteProvider.h"
 #include "app/route/IRouteProvider.h"
+#include "app/route/ProviderRef.h"
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -41,7 +42,5 @@ private:
     engine::NetworkReachability currentReachability() const;
     void selectFor(engine::NetworkReachability reachability);
 
-    IRouteProvider* _defaultRouteProvider = nullptr;
-    // Liveness of the provider when it is an engine object, so a destroyed one reads absent.
-    std::shared_ptr<engine::Object*> providerToken_;
+    ProviderRef<IRouteProvider> _defaultRouteProvider;
 };

@@ -1,15 +1,8 @@
 #include "app/route/UserProviderFactory.h"
 
-IUserProvider* UserProviderFactory::Provider() const {
-    if (providerToken_ && !*providerToken_) return nullptr;
-    return provider_;
-}
+IUserProvider* UserProviderFactory::Provider() const { return provider_.get(); }
 
-void UserProviderFactory::Provider(IUserProvider* provider) {
-    provider_ = provider;
-    auto* object = dynamic_cast<engine::Object*>(provider);
-    providerToken_ = object ? object->liveness() : nullptr;
-}
+void UserProviderFactory::Provider(IUserProvider* provider) { provider_.set(provider); }
 
 void UserProviderFactory::awake() {
     Instance = this;

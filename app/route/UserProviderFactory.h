@@ -1,9 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include "app/route/AbstractUserProvider.h"
 #include "app/route/IUserProvider.h"
+#include "app/route/ProviderRef.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -24,7 +23,5 @@ protected:
     void awake() override;
 
 private:
-    IUserProvider* provider_ = nullptr;
-    // Liveness of the provider when it is an engine object, so a destroyed one reads absent.
-    std::shared_ptr<engine::Object*> providerToken_;
+    ProviderRef<IUserProvider> provider_;
 };
