@@ -5,7 +5,7 @@ SAN_DIR := build/asan
 REL_DIR := build/release
 FUZZ_DIR := build/fuzz
 
-.PHONY: all deps build test bench fuzz demo clean
+.PHONY: all deps build test release bench fuzz demo clean
 
 all: build
 
