@@ -153,13 +153,7 @@ engine::Routine OnlineRouteProvider::runBatch(std::vector<JobPtr> jobs, BatchCal
         if (completed) completed(false, false);
         co_return;
     }
-    DM::DownloadManager::BytesNeededCallback bytesNeeded;
-    if (verifyBytes) {
-        bytesNeeded = [verifyBytes = std::move(verifyBytes)](std::int64_t total, DM::DownloadManager::ConfirmCallback confirm) {
-            verifyBytes(total, std::move(confirm));
-        };
-    }
-    co_await manager->yieldBatch(std::move(jobs), std::move(completed), std::move(progress), std::move(bytesNeeded));
+    co_await manager->yieldBatch(std::move(jobs), std::move(completed), std::move(progress), std::move(verifyBytes));
 }
 
 // --- app, themes, routes, starting points ---------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "app/route/CompassImageType.h"
@@ -23,6 +24,9 @@ using RerivavOveda::NetworkingToolkit::Classes::AssetBundleLoadType;
 using RerivavOveda::NetworkingToolkit::Classes::AssetBundleWrapper;
 using RerivavOveda::NetworkingToolkit::Classes::FileWrapper;
 using RerivavOveda::NetworkingToolkit::Facades::CachingFacade;
+
+// The byte-count question goes from the providers' callers to the download manager as it is.
+static_assert(std::is_same_v<IRouteProvider::VerifyBytesCallback, DM::DownloadManager::BytesNeededCallback>);
 
 namespace {
 
@@ -101,14 +105,7 @@ engine::Routine RouteContentDownloads::runBatch(std::vector<JobPtr> jobs, BatchC
         if (completed) completed(false, false);
         co_return;
     }
-    DM::DownloadManager::BytesNeededCallback bytesNeeded;
-    if (verifyBytes) {
-        bytesNeeded = [verifyBytes = std::move(verifyBytes)](std::int64_t total,
-                                                             DM::DownloadManager::ConfirmCallback confirm) {
-            verifyBytes(total, std::move(confirm));
-        };
-    }
-    co_await manager_->yieldBatch(std::move(jobs), std::move(completed), std::move(progress), std::move(bytesNeeded));
+    co_await manager_->yieldBatch(std::move(jobs), std::move(completed), std::move(progress), std::move(verifyBytes));
 }
 
 CachingFacade* RouteContentDownloads::facadeFor(std::string_view operation) const {
