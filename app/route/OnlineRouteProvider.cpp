@@ -7,6 +7,7 @@
 
 #include "app/route/ARHolder.h"
 #include "app/route/AppHolder.h"
+#include "app/route/BatchResult.h"
 #include "app/route/ApppoisRoot.h"
 #include "app/route/EventKeyRenaming.h"
 #include "app/route/JsonPresence.h"
@@ -107,19 +108,6 @@ void applyThemeBounds(const ThemeDetails& theme, RouteDetails& route) {
 // written after the routine has been stopped.
 using AliveToken = std::shared_ptr<int>;
 AliveToken aliveToken() { return std::make_shared<int>(0); }
-
-// The outcome of a batch an operation waits for.
-struct BatchResult {
-    bool ok = false;
-    bool aborted = false;
-    bool succeeded() const { return ok && !aborted; }
-    IRouteProvider::BatchCallback record() {
-        return [this](bool o, bool a) {
-            ok = o;
-            aborted = a;
-        };
-    }
-};
 
 // A one-job list. (Braced lists of jobs inside routines trip the compiler's coroutine
 // frame handling.)
@@ -430,16 +418,9 @@ engine::Routine OnlineRouteProvider::getDetailsForRoute(QuonApp& app, RouteObjec
         if (onComplete) onComplete(false, false, false);
         co_return;
     }
-    bool completed = false;
-    bool interrupted = false;
-    co_await getARForPois(
-        r,
-        [&](bool c, bool i) {
-            completed = c;
-            interrupted = i;
-        },
-        metaOnly, std::move(onProgress), std::move(verifyBytes), files);
-    decidePrice(r, u, completed, interrupted, onComplete);
+    BatchResult content;
+    co_await getARForPois(r, content.record(), metaOnly, std::move(onProgress), std::move(verifyBytes), files);
+    decidePrice(r, u, content.ok, content.aborted, onComplete);
 }
 
 void OnlineRouteProvider::decidePrice(const RouteObject& r, const User* u, bool completed, bool interrupted,
@@ -477,10 +458,10 @@ engine::Routine OnlineRouteProvider::getARForPois(RouteObject& r, BatchCallback 
             if (auto holder = readStored<ARHolder>(url)) target->fromARHolder(*holder);
         }));
     }
-    bool ok = false;
-    co_await runBatch(std::move(jobs), [&](bool o, bool) { ok = o; });
-    if (!ok || metaOnly) {
-        if (onComplete) onComplete(ok, false);
+    BatchResult batch;
+    co_await runBatch(std::move(jobs), batch.record());
+    if (!batch.ok || metaOnly) {
+        if (onComplete) onComplete(batch.ok, false);
         co_return;
     }
     RouteContentDownloads downloads(m_DownloadManager.get(), m_CachingFacade.get());

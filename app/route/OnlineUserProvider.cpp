@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/route/BatchResult.h"
 #include "app/route/QuonException.h"
 #include "app/route/RouteProviderFactory.h"
 #include "app/route/User.h"
@@ -92,24 +93,19 @@ engine::Routine OnlineUserProvider::reloadForUser(std::shared_ptr<User> user, Fa
     // container hands out routes that point into its record, which must keep its shape
     // while they are on show.
     const auto app = std::make_shared<QuonApp>(*current);
-    bool ok = false;
-    bool aborted = false;
-    auto batchResult = [&](bool o, bool a) {
-        ok = o;
-        aborted = a;
-    };
+    BatchResult themes;
     if (IRouteProvider* provider = currentRouteProvider()) {
-        co_await provider->getThemesAndTranslations(*app, languageSource->source(), m_DefaultTranslation, batchResult,
-                                                    user.get());
+        co_await provider->getThemesAndTranslations(*app, languageSource->source(), m_DefaultTranslation,
+                                                    themes.record(), user.get());
     }
-    if (!ok || aborted) {
+    if (!themes.succeeded()) {
         fail("Error loading themes");
         co_return;
     }
 
-    ok = false;
-    if (IRouteProvider* provider = currentRouteProvider()) co_await provider->getRoutes(*app, batchResult, user.get());
-    if (!ok) {
+    BatchResult routes;
+    if (IRouteProvider* provider = currentRouteProvider()) co_await provider->getRoutes(*app, routes.record(), user.get());
+    if (!routes.ok) {
         fail("Error loading routes");
         co_return;
     }
