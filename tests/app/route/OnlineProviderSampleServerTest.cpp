@@ -106,11 +106,14 @@ TEST_F(OnlineProviderSampleServerTest, TheStartUpSequenceFillsTheApp) {
     EXPECT_FALSE(app.retailers.empty());
     ASSERT_FALSE(app.events.empty());
     EXPECT_FALSE(app.events[0].eventDetails.name.empty());
+    int eventImages = 0;  // the sample's events have pictures: none at all would be a fault
     for (const auto& event : app.events) {
         if (!event.image.url.empty()) {
+            ++eventImages;
             EXPECT_TRUE(RecordFiles::isPresent(event.image.url)) << event.image.url;
         }
     }
+    EXPECT_GT(eventImages, 0);
     EXPECT_FALSE(app.appPois.empty());
 }
 
