@@ -11,6 +11,7 @@
 #include "app/route/User.h"
 #include "platform/l10n/LanguageSource.h"
 #include "tests/app/route/OnlineProviderFixture.h"
+#include "tests/app/route/RouteLookup.h"
 #include "tools/sample-server/lib/SampleServer.h"
 
 namespace {
@@ -48,15 +49,6 @@ protected:
         return app;
     }
 
-    RouteObject* route(QuonApp& app, int id) {
-        for (auto& theme : app.themes) {
-            for (auto& r : theme.routes) {
-                if (r.id == id) return &r;
-            }
-        }
-        return nullptr;
-    }
-
     std::unique_ptr<sampleserver::SampleServer> server;
 };
 
@@ -85,8 +77,8 @@ TEST_F(OnlineProviderSampleServerTest, TheStartUpSequenceFillsTheApp) {
     EXPECT_NE(source.findLanguage("English"), platform::LanguageSource::NOT_FOUND);
 
     // Routes with the theme's bounds where they have none.
-    RouteObject* r1001 = route(app, 1001);
-    RouteObject* r1002 = route(app, 1002);
+    RouteObject* r1001 = routeById(app, 1001);
+    RouteObject* r1002 = routeById(app, 1002);
     ASSERT_TRUE(r1001 && r1002);
     EXPECT_EQ(r1001->route.north_bound, app.themes[0].theme.north_bound);
     EXPECT_EQ(r1001->route.max_zoom, app.themes[0].theme.max_zoom);
@@ -97,7 +89,7 @@ TEST_F(OnlineProviderSampleServerTest, TheStartUpSequenceFillsTheApp) {
     EXPECT_EQ(r1001->route.startingpoint.id, 501);
     EXPECT_EQ(r1001->route.startingpoint.latitude, 53.2101f);
     EXPECT_EQ(r1002->route.startingpoint.id, 0);
-    RouteObject* r2001 = route(app, 2001);
+    RouteObject* r2001 = routeById(app, 2001);
     ASSERT_TRUE(r2001);
     ASSERT_FALSE(r2001->routepois.empty());
     EXPECT_EQ(r2001->route.startingpoint.latitude, static_cast<float>(r2001->routepois[0].latitude));
@@ -122,8 +114,8 @@ TEST_F(OnlineProviderSampleServerTest, APaidRouteIsAcquiredWithItsCoupon) {
     platform::LanguageSource source;
     ASSERT_TRUE(run(provider->getThemesAndTranslations(app, source, "{}", {}, nullptr)));
     ASSERT_TRUE(run(provider->getRoutes(app, {}, nullptr)));
-    RouteObject* paid = route(app, 1003);
-    RouteObject* free = route(app, 1001);
+    RouteObject* paid = routeById(app, 1003);
+    RouteObject* free = routeById(app, 1001);
     ASSERT_TRUE(paid && free);
 
     sampleserver::Account account;

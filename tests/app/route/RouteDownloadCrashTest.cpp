@@ -32,6 +32,7 @@
 #include "engine/settings/Settings.h"
 #include "platform/l10n/LanguageSource.h"
 #include "platform/l10n/Localization.h"
+#include "tests/app/route/RouteLookup.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TempDir.h"
 #include "tools/sample-server/lib/SampleServer.h"
@@ -175,13 +176,7 @@ protected:
         if (ok) {
             EXPECT_TRUE(run(offline->getRoutes(app, [&](bool o, bool) { ok = o; }, nullptr)));
         }
-        if (!ok) return nullptr;
-        for (Theme& theme : app.themes) {
-            for (RouteObject& r : theme.routes) {
-                if (r.id == ROUTE) return &r;
-            }
-        }
-        return nullptr;
+        return ok ? routeById(app, ROUTE) : nullptr;
     }
     std::optional<std::tuple<bool, bool, bool>> offlineDetails(RouteObject& r) {
         std::optional<std::tuple<bool, bool, bool>> result;

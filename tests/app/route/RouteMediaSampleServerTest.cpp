@@ -17,6 +17,7 @@
 #include "networkingtoolkit/CachingFacade.h"
 #include "platform/l10n/LanguageSource.h"
 #include "tests/app/route/OnlineProviderFixture.h"
+#include "tests/app/route/RouteLookup.h"
 #include "tools/sample-server/lib/SampleServer.h"
 
 using RerivavOveda::NetworkingToolkit::Facades::CachingFacade;
@@ -78,14 +79,6 @@ protected:
         EXPECT_TRUE(run(provider->getRoutes(app, {}, nullptr)));
         return app;
     }
-    static RouteObject* route(QuonApp& app, int id) {
-        for (auto& theme : app.themes) {
-            for (auto& r : theme.routes) {
-                if (r.id == id) return &r;
-            }
-        }
-        return nullptr;
-    }
 
     // A route download as the route screen starts it: the byte count is answered with yes.
     std::optional<std::tuple<bool, bool, bool>> download(QuonApp& app, RouteObject& r, bool metaOnly) {
@@ -110,7 +103,7 @@ protected:
 
 TEST_F(RouteMediaSampleServerTest, ARouteDownloadFetchesSharedImagesAndPackagesOnce) {
     QuonApp app = loadRoutes();
-    RouteObject* hunt = route(app, 1002);
+    RouteObject* hunt = routeById(app, 1002);
     ASSERT_NE(hunt, nullptr);
     takeGets();
 

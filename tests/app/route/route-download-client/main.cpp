@@ -24,6 +24,7 @@
 #include "networkingtoolkit/CachingFacade.h"
 #include "platform/l10n/LanguageSource.h"
 #include "platform/l10n/Localization.h"
+#include "tests/app/route/RouteLookup.h"
 
 using RerivavOveda::NetworkingCore::DownloadManagement::DownloadManager;
 using RerivavOveda::NetworkingToolkit::Facades::CachingFacade;
@@ -33,15 +34,6 @@ namespace {
 void say(const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
-}
-
-RouteObject* findRoute(QuonApp& app, int id) {
-    for (Theme& theme : app.themes) {
-        for (RouteObject& route : theme.routes) {
-            if (route.id == id) return &route;
-        }
-    }
-    return nullptr;
 }
 
 // Sets exitCode to 0 when the route downloaded; leaves it as it is otherwise.
@@ -66,7 +58,7 @@ engine::Routine download(OnlineRouteProvider& provider, std::string bundleId, in
     platform::LanguageSource source;
     co_await provider.getThemesAndTranslations(app, source, "{}", batch, nullptr);
     if (ok && !aborted) co_await provider.getRoutes(app, batch, nullptr);
-    RouteObject* route = ok && !aborted ? findRoute(app, routeId) : nullptr;
+    RouteObject* route = ok && !aborted ? routeById(app, routeId) : nullptr;
     if (!route) {
         say("themes or routes failed");
         co_return;
