@@ -10,47 +10,14 @@
 #include "app/route/RecordFiles.h"
 #include "app/route/User.h"
 #include "platform/l10n/LanguageSource.h"
-#include "tests/app/route/OnlineProviderFixture.h"
 #include "tests/app/route/RouteLookup.h"
-#include "tools/sample-server/lib/SampleServer.h"
+#include "tests/app/route/SampleServerProviderFixture.h"
 
 namespace {
 
 // The provider against the sample route server and its Havenstad app: the start-up's
 // requests in order, then a paid route, its coupon and acquisition.
-class OnlineProviderSampleServerTest : public OnlineProviderFixture {
-protected:
-    void SetUp() override {
-        sampleserver::ServerOptions options;
-        options.dataDir = std::string(QUON_SOURCE_DIR) + "/sample";
-        options.packagesDir = std::string(QUON_BINARY_DIR) + "/sample/Android";
-        options.accessToken = TOKEN;
-        options.log = [](const std::string&) {};
-        server = std::make_unique<sampleserver::SampleServer>(options);
-        std::string error;
-        ASSERT_TRUE(server->start(0, &error)) << error;
-        OnlineProviderFixture::SetUp();
-        useBaseUrl(server->routeBaseUrl());
-    }
-    void TearDown() override {
-        OnlineProviderFixture::TearDown();
-        server->stop();
-    }
-
-    // The app as the start-up has it after the app lookup.
-    QuonApp loadApp() {
-        std::shared_ptr<AppHolder> holder;
-        EXPECT_TRUE(run(provider->getApp("com.havenstad.citywalks", [&](bool, std::shared_ptr<AppHolder> h) { holder = h; })));
-        if (!holder) return {};
-        QuonApp app = holder->app;
-        app.optional_features = holder->optional_features;
-        app.app_languages = holder->app_languages;
-        app.tutorials = holder->tutorials;
-        return app;
-    }
-
-    std::unique_ptr<sampleserver::SampleServer> server;
-};
+class OnlineProviderSampleServerTest : public SampleServerProviderFixture {};
 
 TEST_F(OnlineProviderSampleServerTest, TheStartUpSequenceFillsTheApp) {
     QuonApp app = loadApp();

@@ -16,9 +16,8 @@
 #include "engine/packages/PackageCache.h"
 #include "networkingtoolkit/CachingFacade.h"
 #include "platform/l10n/LanguageSource.h"
-#include "tests/app/route/OnlineProviderFixture.h"
 #include "tests/app/route/RouteLookup.h"
-#include "tools/sample-server/lib/SampleServer.h"
+#include "tests/app/route/SampleServerProviderFixture.h"
 
 using RerivavOveda::NetworkingToolkit::Facades::CachingFacade;
 
@@ -29,29 +28,18 @@ constexpr const char* PACKAGES = "/bucket/havenstad-citywalks/builds/3/Android/"
 
 // The online provider's media downloads against the sample route server and its Havenstad
 // app, counted by the server's own request log.
-class RouteMediaSampleServerTest : public OnlineProviderFixture {
+class RouteMediaSampleServerTest : public SampleServerProviderFixture {
 protected:
     void SetUp() override {
-        sampleserver::ServerOptions options;
-        options.dataDir = std::string(QUON_SOURCE_DIR) + "/sample";
-        options.packagesDir = std::string(QUON_BINARY_DIR) + "/sample/Android";
-        options.accessToken = TOKEN;
-        options.log = [this](const std::string& line) {
-            std::lock_guard lock(logMutex);
-            if (line.rfind("GET /bucket/", 0) == 0) ++gets[line.substr(4, line.find(' ', 4) - 4)];
-        };
-        server = std::make_unique<sampleserver::SampleServer>(options);
-        std::string error;
-        ASSERT_TRUE(server->start(0, &error)) << error;
-        OnlineProviderFixture::SetUp();
-        useBaseUrl(server->routeBaseUrl());
+        SampleServerProviderFixture::SetUp();
+        if (HasFatalFailure()) return;
         facade = engine->createGameObject("Facades")->addComponent<CachingFacade>();
         provider->m_CachingFacade = facade;
         ASSERT_TRUE(engine->runUntil([&] { return facade->IsSlipstreamManifestLoadDone(); }, 10.0));
     }
-    void TearDown() override {
-        OnlineProviderFixture::TearDown();
-        server->stop();
+    void serverLog(const std::string& line) override {
+        std::lock_guard lock(logMutex);
+        if (line.rfind("GET /bucket/", 0) == 0) ++gets[line.substr(4, line.find(' ', 4) - 4)];
     }
 
     // Bucket GETs by path since the last call.
@@ -67,13 +55,8 @@ protected:
 
     // The app after its lookup, themes and routes.
     QuonApp loadRoutes() {
-        std::shared_ptr<AppHolder> holder;
-        EXPECT_TRUE(run(provider->getApp("com.havenstad.citywalks", [&](bool, std::shared_ptr<AppHolder> h) { holder = h; })));
-        if (!holder) return {};
-        QuonApp app = holder->app;
-        app.optional_features = holder->optional_features;
-        app.app_languages = holder->app_languages;
-        app.tutorials = holder->tutorials;
+        QuonApp app = loadApp();
+        if (app.id == 0) return app;
         platform::LanguageSource source;
         EXPECT_TRUE(run(provider->getThemesAndTranslations(app, source, "{}", {}, nullptr)));
         EXPECT_TRUE(run(provider->getRoutes(app, {}, nullptr)));
@@ -93,7 +76,6 @@ protected:
         return result;
     }
 
-    std::unique_ptr<sampleserver::SampleServer> server;
     CachingFacade* facade = nullptr;
     std::mutex logMutex;
     std::map<std::string, int> gets;

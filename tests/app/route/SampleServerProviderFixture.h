@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/route/AppHolder.h"
+#include "app/route/QuonApp.h"
+#include "tests/app/route/OnlineProviderFixture.h"
+#include "tools/sample-server/lib/SampleServer.h"
+
+// The online provider against the sample route server and its Havenstad app.
+class SampleServerProviderFixture : public OnlineProviderFixture {
+protected:
+    void SetUp() override {
+        sampleserver::ServerOptions options;
+        options.dataDir = std::string(QUON_SOURCE_DIR) + "/sample";
+        options.packagesDir = std::string(QUON_BINARY_DIR) + "/sample/Android";
+        options.accessToken = TOKEN;
+        options.log = [this](const std::string& line) { serverLog(line); };
+        server = std::make_unique<sampleserver::SampleServer>(options);
+        std::string error;
+        ASSERT_TRUE(server->start(0, &error)) << error;
+        OnlineProviderFixture::SetUp();
+        useBaseUrl(server->routeBaseUrl());
+    }
+    void TearDown() override {
+        OnlineProviderFixture::TearDown();
+        server->stop();
+    }
+
+    // Each line of the server's request log, on the server's threads.
+    virtual void serverLog(const std::string&) {}
+
+    // The app as the start-up has it after the app lookup; an empty record (id 0) when the
+    // lookup failed.
+    QuonApp loadApp() {
+        std::shared_ptr<AppHolder> holder;
+        EXPECT_TRUE(run(provider->getApp("com.havenstad.citywalks", [&](bool, std::shared_ptr<AppHolder> h) { holder = h; })));
+        if (!holder) return {};
+        QuonApp app = holder->app;
+        app.optional_features = holder->optional_features;
+        app.app_languages = holder->app_languages;
+        app.tutorials = holder->tutorials;
+        return app;
+    }
+
+    std::unique_ptr<sampleserver::SampleServer> server;
+};
