@@ -1,9 +1,7 @@
 // A client killed in the middle of a large batch leaves nothing partial under a file's own
 // name, a sound preference database, and a batch that completes when it is run again.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 
@@ -13,10 +11,9 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Uri.h"
 #include "networkingcore/Extensions.h"
+#include "tests/networkingcore/ClientProcess.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -39,35 +36,6 @@ std::string fileContent(int i) {
 }
 
 std::string path(int i) { return "/route/file-" + std::to_string(i) + ".bin"; }
-
-// Runs the client with its output in a log file; the caller waits or kills.
-pid_t spawnClient(const std::filesystem::path& deviceDir, const std::string& base, const std::filesystem::path& log) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    std::vector<std::string> args = {QUON_DOWNLOAD_CLIENT, deviceDir.string(), base, std::to_string(kFiles)};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, QUON_DOWNLOAD_CLIENT, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
-// Exit code, or -1 when the client did not end within the time.
-int waitForClient(pid_t pid, std::chrono::seconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        std::this_thread::sleep_for(20ms);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
-}
 
 std::string integrityCheck(const std::filesystem::path& db) {
     sqlite3* handle = nullptr;
@@ -119,9 +87,12 @@ TEST(CrashRecoveryTest, AKilledBatchLeavesNothingPartialAndCompletesWhenRepeated
     const std::string base = server.url("");
     const auto mirror = [&](int i) { return Extensions::ToLocalFile(engine::Uri(server.url(path(i))), device / "files"); };
     const auto log = device / "client.log";
+    const auto startClient = [&] {
+        return clientprocess::spawn(QUON_DOWNLOAD_CLIENT, {device.path().string(), base, std::to_string(kFiles)}, log);
+    };
 
     // Killed once the stalled files are halfway in.
-    const pid_t first = spawnClient(device.path(), base, log);
+    const pid_t first = startClient();
     ASSERT_GT(first, 0);
     const auto until = std::chrono::steady_clock::now() + 60s;
     bool midway = false;
@@ -157,9 +128,9 @@ TEST(CrashRecoveryTest, AKilledBatchLeavesNothingPartialAndCompletesWhenRepeated
     // Again, without the stalls: only what is missing is fetched, and the batch completes.
     server.clearRoutes();
     server.clearRequests();
-    const pid_t second = spawnClient(device.path(), base, log);
+    const pid_t second = startClient();
     ASSERT_GT(second, 0);
-    ASSERT_EQ(waitForClient(second, 120s), 0) << engine::FileSystem::readText(log).value_or("");
+    ASSERT_EQ(clientprocess::waitForExit(second, 120s), 0) << engine::FileSystem::readText(log).value_or("");
     EXPECT_EQ(integrityCheck(prefsDb), "ok");
     for (int i = 0; i < kFiles; ++i) {
         SCOPED_TRACE(path(i));

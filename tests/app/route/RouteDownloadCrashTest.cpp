@@ -2,9 +2,7 @@
 // download done again completes (fetching only what is missing) and the route then opens
 // offline from the stored copies.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -33,11 +31,10 @@
 #include "platform/l10n/LanguageSource.h"
 #include "platform/l10n/Localization.h"
 #include "tests/app/route/RouteLookup.h"
+#include "tests/networkingcore/ClientProcess.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TempDir.h"
 #include "tools/sample-server/lib/SampleServer.h"
-
-extern char** environ;
 
 namespace {
 
@@ -55,35 +52,6 @@ std::string readFile(const std::filesystem::path& file) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-pid_t spawnClient(const std::vector<std::string>& arguments, const std::filesystem::path& log) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    std::vector<std::string> args = {QUON_ROUTE_DOWNLOAD_CLIENT};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, QUON_ROUTE_DOWNLOAD_CLIENT, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
-// Exit code, or -1 when the client did not end within the time (it is killed then).
-int waitForClient(pid_t pid, std::chrono::seconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        std::this_thread::sleep_for(20ms);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
 }
 
 class RouteDownloadCrashTest : public ::testing::Test {
@@ -124,8 +92,9 @@ protected:
     }
 
     pid_t startClient() {
-        return spawnClient({device.path().string(), routeServer->routeBaseUrl(), TOKEN, BUNDLE, std::to_string(ROUTE)},
-                           clientLog);
+        return clientprocess::spawn(
+            QUON_ROUTE_DOWNLOAD_CLIENT,
+            {device.path().string(), routeServer->routeBaseUrl(), TOKEN, BUNDLE, std::to_string(ROUTE)}, clientLog);
     }
     std::string clientOutput() const { return engine::FileSystem::readText(clientLog).value_or(""); }
     std::filesystem::path local(const std::string& path) const { return device / "files" / path.substr(1); }
@@ -242,7 +211,7 @@ TEST_F(RouteDownloadCrashTest, AKilledRouteDownloadIsNotTakenAsPresentAndComplet
     }
     const pid_t second = startClient();
     ASSERT_GT(second, 0);
-    ASSERT_EQ(waitForClient(second, 60s), 0) << clientOutput();
+    ASSERT_EQ(clientprocess::waitForExit(second, 60s), 0) << clientOutput();
     EXPECT_NE(clientOutput().find("completed 1 0 0"), std::string::npos) << clientOutput();
     EXPECT_EQ(readFile(stalled), readFile(std::filesystem::path(QUON_SOURCE_DIR) / "sample" / (STALLED_PATH + 1)));
     for (const std::string& path : bucketGets()) {
