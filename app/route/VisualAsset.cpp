@@ -26,6 +26,21 @@ engine::PackageCache* packageCache() {
     return running ? &engine::PackageCache::of(*running) : nullptr;
 }
 
+// A content package as the running engine's cache has it: its name there (absent when the
+// URL names none) and whether the version with the hash is cached.
+struct CachedPackage {
+    std::optional<std::string> name;
+    engine::PackageCache* cache = nullptr;
+    bool cached = false;
+};
+
+CachedPackage lookUpPackage(const std::string& url, const std::string& hashText) {
+    CachedPackage package{packageName(url), packageCache()};
+    auto hash = engine::Hash128::parse(hashText);
+    package.cached = package.name && hash && package.cache && package.cache->isVersionCached(*package.name, *hash);
+    return package;
+}
+
 }  // namespace
 
 bool VisualAsset::usesAndroidPackage() {
@@ -43,16 +58,13 @@ const std::string& VisualAsset::packageHash() const {
 
 bool VisualAsset::isCached() {
     if (isModel() && !packageUrl().empty()) {
-        auto name = packageName(packageUrl());
-        auto hash = engine::Hash128::parse(packageHash());
-        engine::PackageCache* cache = packageCache();
-        bool cached = name && hash && cache && cache->isVersionCached(*name, *hash);
+        const CachedPackage package = lookUpPackage(packageUrl(), packageHash());
         if (usesAndroidPackage()) {
-            std::string shown = name ? *name : packageUrl();
-            if (cached) engine::Log::info(shown + " with manifest " + packageHash() + " is cached");
+            std::string shown = package.name ? *package.name : packageUrl();
+            if (package.cached) engine::Log::info(shown + " with manifest " + packageHash() + " is cached");
             else engine::Log::info(shown + " is not cached");
         }
-        if (!cached) return false;
+        if (!package.cached) return false;
     }
     if (!std::all_of(textures.begin(), textures.end(), [](QuonTexture& t) { return t.isCached(); })) return false;
     if (!content_url.empty() && !RecordFiles::isPresent(content_url)) return false;
@@ -61,10 +73,8 @@ bool VisualAsset::isCached() {
 
 void VisualAsset::Delete() {
     if (isModel() && !packageUrl().empty()) {
-        auto name = packageName(packageUrl());
-        auto hash = engine::Hash128::parse(packageHash());
-        engine::PackageCache* cache = packageCache();
-        if (name && hash && cache && cache->isVersionCached(*name, *hash)) cache->clearAllCachedVersions(*name);
+        const CachedPackage package = lookUpPackage(packageUrl(), packageHash());
+        if (package.cached) package.cache->clearAllCachedVersions(*package.name);
     }
     for (QuonTexture& t : textures) {
         if (t.isCached()) t.Delete();
