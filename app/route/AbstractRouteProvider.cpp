@@ -1,8 +1,12 @@
 #include "app/route/AbstractRouteProvider.h"
 
+#include <cmath>
+
 #include "app/route/OptionalFeature.h"
 #include "app/route/QuonApp.h"
+#include "app/route/RouteDetails.h"
 #include "app/route/RouteObject.h"
+#include "app/route/ThemeDetails.h"
 #include "app/route/User.h"
 #include "engine/settings/Settings.h"
 #include "platform/l10n/LanguageSource.h"
@@ -22,6 +26,18 @@ std::string AbstractRouteProvider::userIdText(const QuonApp& app, const User* u)
     if (app.HasFeature(OptionalFeature::DISABLED_ACCOUNTS)) return std::to_string(app.default_user);
     if (u && u->userid != 0) return std::to_string(u->userid);
     return {};
+}
+
+void AbstractRouteProvider::applyThemeBounds(const ThemeDetails& theme, RouteDetails& route) {
+    if (!(std::isnan(route.north_bound) || route.north_bound == 0.0f)) return;
+    route.north_bound = theme.north_bound;
+    route.east_bound = theme.east_bound;
+    route.south_bound = theme.south_bound;
+    route.west_bound = theme.west_bound;
+    if (route.min_zoom == 0 || route.max_zoom == 0) {
+        route.max_zoom = theme.max_zoom;
+        route.min_zoom = theme.min_zoom;
+    }
 }
 
 void AbstractRouteProvider::deleteRouteDependencies(RouteObject& r, std::function<void()> onComplete) {

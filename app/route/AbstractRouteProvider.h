@@ -11,6 +11,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
+struct RouteDetails;
+struct ThemeDetails;
+
 namespace RerivavOveda::NetworkingCore::DownloadManagement {
 class DownloadManager;
 }
@@ -83,6 +86,10 @@ public:
     // The user id of the themes and routes requests: the app's default user when accounts
     // are disabled, else the given user's id when there is one and it is not 0, else empty.
     static std::string userIdText(const QuonApp& app, const User* u);
+
+    // A route without bounds of its own (0 or not-a-number) takes the theme's, and then the
+    // theme's zoom limits where its own are 0.
+    static void applyThemeBounds(const ThemeDetails& theme, RouteDetails& route);
 
     // Deletes the route's local files, then calls onComplete (when given).
     void deleteRouteDependencies(RouteObject& r, std::function<void()> onComplete) override;

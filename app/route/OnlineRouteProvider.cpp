@@ -90,20 +90,6 @@ void loadTranslation(platform::LanguageSource& source, const std::string& name, 
     if (auto terms = TranslationFile::read(text)) AbstractRouteProvider::addDataToSource(source, index, *terms);
 }
 
-// A theme's bounds for a route that has none of its own (0 or not-a-number), and then its
-// zoom limits where the route's are 0.
-void applyThemeBounds(const ThemeDetails& theme, RouteDetails& route) {
-    if (!(std::isnan(route.north_bound) || route.north_bound == 0.0f)) return;
-    route.north_bound = theme.north_bound;
-    route.east_bound = theme.east_bound;
-    route.south_bound = theme.south_bound;
-    route.west_bound = theme.west_bound;
-    if (route.min_zoom == 0 || route.max_zoom == 0) {
-        route.max_zoom = theme.max_zoom;
-        route.min_zoom = theme.min_zoom;
-    }
-}
-
 // A token owned by an operation's routine frame: its callbacks check it, so nothing is
 // written after the routine has been stopped.
 using AliveToken = std::shared_ptr<int>;
