@@ -155,10 +155,12 @@ std::vector<std::shared_ptr<ICacheable>> RouteObject::GetCacheables() {
     auto add = [&](std::shared_ptr<FileWrapper> wrapper) {
         if (wrapper) cacheables.push_back(std::move(wrapper));
     };
-    RebuildStart start = startRebuild();
-    if (!start.storedPois) return cacheables;
+    // The header image comes first and does not wait for the route's details: the route list
+    // shows it, and the offline start-up requires it of every route, also of routes whose
+    // details were never fetched.
     if (!image.url.empty()) add(RecordFiles::fileWrapper(image.url, image.updated_at));
-    if (!finishRebuild(start)) return cacheables;
+    RebuildStart start = startRebuild();
+    if (!start.storedPois || !finishRebuild(start)) return cacheables;
     for (const Tutorial& tutorial : tutorials) {
         if (!tutorial.image.empty()) add(RecordFiles::fileWrapper(tutorial.image, tutorial.updated_at));
     }

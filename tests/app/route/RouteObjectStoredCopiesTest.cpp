@@ -109,10 +109,11 @@ public:
     RouteObject route;
 };
 
-TEST_F(RouteObjectStoredCopiesTest, NeverFetchedIsNotCachedAndHasNoCacheables) {
+TEST_F(RouteObjectStoredCopiesTest, NeverFetchedIsNotCachedAndListsOnlyItsHeaderImage) {
     writeFiles(kWalkFiles);
     EXPECT_FALSE(route.isCached());
-    EXPECT_TRUE(route.GetCacheables().empty());  // not even the header image
+    // The offline start-up needs every route's header image, details fetched or not.
+    EXPECT_EQ(cacheableUrls(), std::vector<std::string>{"https://media.example.org/images/header.png"});
     EXPECT_TRUE(route.routepois.empty());
 }
 
