@@ -172,15 +172,20 @@ bool loadStartingPoints(QuonApp& app) {
     return allFound;
 }
 
-// Only the retailer images count. A route's header image is fetched at start-up only once
-// the route's details are stored, so a route never opened, or downloaded after the last
-// online start-up, has none yet; the route screens show it missing, and it must not make an
-// offline start-up wait for the network while the route itself can be walked.
 bool imagesPresent(const QuonApp& app) {
+    bool result = true;
+    for (const Theme& theme : app.themes) {
+        for (const RouteObject& route : theme.routes) {
+            if (!route.image.url.empty() && !RecordFiles::isPresent(route.image.url)) {
+                result = false;
+                break;  // the rest of this theme
+            }
+        }
+    }
     for (const RetailerHolder& retailer : app.retailers) {
         if (!retailer.image.url.empty() && !RecordFiles::isPresent(retailer.image.url)) return false;
     }
-    return true;
+    return result;
 }
 
 bool loadEvents(QuonApp& app) {

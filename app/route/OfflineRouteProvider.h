@@ -34,8 +34,7 @@ public:
     // the stored route-POI reply, as the online provider derived it.
     engine::Routine getStartingPoints(QuonApp& app, BatchCallback onComplete) override;
     engine::Routine getRetailers(QuonApp& app, BatchCallback onComplete) override;
-    // ok when the retailer images are present (route header images are not required: see
-    // the source); no progress is reported.
+    // ok when the route and retailer images are present; no progress is reported.
     engine::Routine getImages(QuonApp& app, BatchCallback onComplete, ProgressCallback onProgress) override;
     // Nothing is requested: true only for a route the user already owns.
     engine::Routine aquireRouteForUser(QuonApp& app, User& u, RouteObject& route, ResultCallback onComplete) override;

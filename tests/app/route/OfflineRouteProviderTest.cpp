@@ -120,6 +120,7 @@ public:
     }
     void storeStartUpFiles() {
         for (const char* file : {"https://media.test/app/marker.png", "https://media.test/app/tutorial.png",
+                                 "https://media.test/images/100.png", "https://media.test/images/101.png",
                                  "https://media.test/retailers/1.png", "https://media.test/events/1.png"}) {
             present(file);
         }
@@ -413,12 +414,19 @@ TEST_F(OfflineRouteProviderTest, ImageStepsCheckTheLocalFiles) {
     ASSERT_TRUE(batch([&](auto cb) { return provider->getThemesAndTranslations(app, source, "{}", cb, nullptr); }));
     ASSERT_TRUE(batch([&](auto cb) { return provider->getRoutes(app, cb, nullptr); }));
     ASSERT_TRUE(batch([&](auto cb) { return provider->getRetailers(app, cb); }));
-    // Route header images do not count (a route's is fetched only once its details are
-    // stored); a retailer's does.
-    EXPECT_FALSE(batch([&](auto cb) { return provider->getImages(app, cb, {}); }));
-    present("https://media.test/retailers/1.png");
-    EXPECT_TRUE(batch([&](auto cb) { return provider->getImages(app, cb, {}); }));
-    EXPECT_FALSE(RecordFiles::isPresent("https://media.test/images/100.png"));
+    struct Case {
+        const char* file;
+        bool resultAfter;
+    };
+    // Each file in turn: the result turns true only once the last one is there.
+    for (const Case& c : std::vector<Case>{{"https://media.test/images/100.png", false},
+                                           {"https://media.test/images/101.png", false},
+                                           {"https://media.test/retailers/1.png", true}}) {
+        SCOPED_TRACE(c.file);
+        EXPECT_FALSE(batch([&](auto cb) { return provider->getImages(app, cb, {}); }));
+        present(c.file);
+        EXPECT_EQ(batch([&](auto cb) { return provider->getImages(app, cb, {}); }), c.resultAfter);
+    }
 
     // Events need their images as well.
     EXPECT_FALSE(batch([&](auto cb) { return provider->getEvents(app, cb); }));
