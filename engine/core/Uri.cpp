@@ -10,9 +10,14 @@
 namespace engine {
 namespace {
 
+// ASCII only, whatever locale the embedding host has set: escapes and signatures must not
+// change with it.
+bool asciiAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool asciiAlnum(unsigned char c) { return asciiAlpha(c) || (c >= '0' && c <= '9'); }
+
 bool validScheme(std::string_view s) {
-    if (s.empty() || !std::isalpha(static_cast<unsigned char>(s[0]))) return false;
-    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
+    if (s.empty() || !asciiAlpha(static_cast<unsigned char>(s[0]))) return false;
+    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return asciiAlnum(c) || c == '+' || c == '-' || c == '.'; });
 }
 
 }  // namespace
@@ -111,7 +116,7 @@ std::string Uri::escapeDataString(std::string_view text, std::string_view alsoKe
     out.reserve(text.size());
     for (char c : text) {
         const auto u = static_cast<unsigned char>(c);
-        if (std::isalnum(u) || c == '-' || c == '_' || c == '.' || c == '~' || alsoKept.find(c) != std::string_view::npos) {
+        if (asciiAlnum(u) || c == '-' || c == '_' || c == '.' || c == '~' || alsoKept.find(c) != std::string_view::npos) {
             out.push_back(c);
         } else {
             out.push_back('%');
