@@ -157,6 +157,8 @@ TEST_F(RecordRepliesTest, AppPoisRetailersAndRenamedEvents) {
     const auto appPois = fetch<ApppoisRoot>(route(ARP::API_POIS_FOR_APP, TOKEN, APP_ID, "nl"));
     ASSERT_EQ(appPois.pois.size(), 3u);
     EXPECT_FALSE(appPois.pois[0].image.url.empty());
+    for (const auto& holder : appPois.pois) EXPECT_EQ(holder.poi.id, holder.id);
+    EXPECT_NE(appPois.pois[0].poi.id, appPois.pois[1].poi.id);
 
     QuonApp app;
     auto retailers = get(route(ARP::API_RETAILERS_FOR_APP, TOKEN, APP_ID, "nl"));

@@ -210,7 +210,10 @@ ReplyCatalogue ReplyCatalogue::build(const SampleContent& content, const std::st
             fill(holder["startingpoint"], "id", id);
             catalogue.put(Kind::Startingpoint, locale, std::to_string(id), holder.dump());
         }
-        catalogue.put(Kind::AppPois, locale, appKey, json{{"pois", arrayAt(d, "app_pois")}}.dump());
+        // The POI record carries its holder's id, as the starting points do.
+        json appPois = arrayAt(d, "app_pois");
+        for (auto& holder : appPois) fill(holder["poi"], "id", holder.value("id", 0));
+        catalogue.put(Kind::AppPois, locale, appKey, json{{"pois", appPois}}.dump());
         json retailers = arrayAt(d, "retailers");
         for (auto& holder : retailers) fill(holder["retailer"], "app_id", appId);
         catalogue.put(Kind::Retailers, locale, appKey, json{{"retailers", retailers}}.dump());
