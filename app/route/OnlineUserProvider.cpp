@@ -1,175 +1,36 @@
 #include "app/route/OnlineUserProvider.h"
 
-#include <optional>
 #include <utility>
 
-#include "app/route/BatchResult.h"
-#include "app/route/QuonException.h"
-#include "app/route/RouteProviderFactory.h"
-#include "app/route/User.h"
-#include "engine/core/Log.h"
-#include "engine/core/Uri.h"
-#include "engine/json/JsonUtility.h"
-#include "engine/prefs/Preferences.h"
-#include "engine/web/WebRequest.h"
-
-namespace {
-
-std::string encoded(std::string_view value) { return engine::Uri::escapeDataString(value); }
-
-int appIdOf(const std::shared_ptr<QuonContainer>& container) {
-    return container && container->serverApp ? container->serverApp->id : 0;
-}
-
-// The provider of this step: callers ask the factory anew at every step.
-IRouteProvider* currentRouteProvider() {
-    RouteProviderFactory* factory = RouteProviderFactory::Instance.get();
-    return factory ? factory->Provider() : nullptr;
-}
-
-}  // namespace
-
-std::string OnlineUserProvider::failureText(const engine::WebRequest& request, std::string_view what) {
-    if (request.result() != engine::WebRequestResult::ProtocolError) {
-        engine::Log::info(std::string(what) + " failed: no reply from the server");
-        return "connectivity";
-    }
-    // Only the error record's message is logged: a body that is not one might echo the
-    // request, password included.
-    const std::string status = std::to_string(request.responseCode());
-    auto error = engine::JsonUtility::FromJson<QuonException>(request.text());
-    if (error && !error->message.empty()) {
-        engine::Log::info(std::string(what) + " refused (" + status + "): " + error->message);
-        return error->message;
-    }
-    engine::Log::info(std::string(what) + " refused (" + status + ") without an error record");
-    return "Generic";
+UserAccounts::Inputs OnlineUserProvider::accountInputs() {
+    UserAccounts::Inputs in;
+    in.app = [source = container]() { return source ? source->serverApp : nullptr; };
+    platform::LanguageSourceComponent* carrier = m_LanguageSource.get();
+    in.languageSource = carrier ? &carrier->source() : nullptr;
+    in.defaultTranslation = m_DefaultTranslation;
+    in.container = container;
+    in.loggedInEvent = LoggedInEvent;
+    in.replaceApp = [target = container](std::shared_ptr<QuonApp> app) {
+        if (target) target->serverApp = std::move(app);
+    };
+    in.owner = this;
+    return in;
 }
 
 engine::Routine OnlineUserProvider::attemptLogin(std::string email, std::string password, FailedHandler failedHandler,
                                                  ResultHandler successHandler) {
-    auto request = engine::WebRequest::get(AbstractRouteProvider::requestUrl(
-        API_LOGIN, encoded(email), encoded(password), appIdOf(container), accessToken()));
-    request->send();
-    co_await request;
-
-    std::optional<User> user;
-    std::string failure;
-    if (request->result() != engine::WebRequestResult::Success) {
-        failure = failureText(*request, "Login");
-    } else if (!(user = engine::JsonUtility::FromJson<User>(request->text()))) {
-        engine::Log::info("Login failed: the reply is not a user record");
-        failure = "Generic";
-    }
-    if (!user) {
-        if (failedHandler) failedHandler(failure);
-        raiseLoggedIn(false);
-        co_return;
-    }
-
-    // Stored before the reloads: a login the server accepted is restored at the next start
-    // even when a reload below fails.
-    const std::string record = engine::JsonUtility::ToJson(*user);
-    engine::Preferences::current().setString(std::string(STORED_LOGIN_KEY), record);
-    engine::Log::warning("User logged in: " + record);
-    co_await reloadForUser(std::make_shared<User>(std::move(*user)), std::move(failedHandler),
-                           std::move(successHandler));
-}
-
-engine::Routine OnlineUserProvider::reloadForUser(std::shared_ptr<User> user, FailedHandler failedHandler,
-                                                  ResultHandler successHandler) {
-    auto fail = [&](const char* message) {
-        if (failedHandler) failedHandler(message);
-    };
-    const std::shared_ptr<QuonApp> current = container ? container->serverApp : nullptr;
-    platform::LanguageSourceComponent* languageSource = m_LanguageSource.get();
-    if (!current || !languageSource) {
-        engine::Log::error("Cannot reload after login: no app record or language source is set");
-        fail("Error loading themes");
-        co_return;
-    }
-
-    // The reloads go into a copy that replaces the container's record once complete: the
-    // container hands out routes that point into its record, which must keep its shape
-    // while they are on show.
-    const auto app = std::make_shared<QuonApp>(*current);
-    BatchResult themes;
-    if (IRouteProvider* provider = currentRouteProvider()) {
-        co_await provider->getThemesAndTranslations(*app, languageSource->source(), m_DefaultTranslation,
-                                                    themes.record(), user.get());
-    }
-    if (!themes.succeeded()) {
-        fail("Error loading themes");
-        co_return;
-    }
-
-    BatchResult routes;
-    if (IRouteProvider* provider = currentRouteProvider()) co_await provider->getRoutes(*app, routes.record(), user.get());
-    if (!routes.ok) {
-        fail("Error loading routes");
-        co_return;
-    }
-
-    if (container) container->serverApp = app;
-
-    // The user's routes are fetched on this provider's own time: the login routine ends now.
-    auto fetched = [this, user, failedHandler, successHandler](bool o, bool a) {
-        if (o && !a) {
-            engine::Log::warning("User routes fetched: " + std::to_string(user->routes.size()));
-            if (container) container->setUser(user);
-            raiseLoggedIn(true);
-            if (successHandler) successHandler(true);
-        } else {
-            raiseLoggedIn(false);
-            if (failedHandler) failedHandler("Couldn't fetch user routes");
-        }
-    };
-    IRouteProvider* provider = currentRouteProvider();
-    if (!provider) {
-        fetched(false, false);
-        co_return;
-    }
-    // The callback keeps the user alive for as long as the fetch runs.
-    startRoutine(provider->getRoutesForUser(*user, std::move(fetched)));
+    return UserAccounts::login(accountInputs(), std::move(email), std::move(password), std::move(failedHandler),
+                               std::move(successHandler));
 }
 
 engine::Routine OnlineUserProvider::attemptRegistration(std::string email, std::string password,
                                                         std::string password_confirmation, bool isFacebook,
                                                         FailedHandler failedHandler, RegisteredHandler successHandler) {
-    auto request = engine::WebRequest::get(AbstractRouteProvider::requestUrl(
-        API_REGISTER, encoded(email), encoded(password), encoded(password_confirmation), "", appIdOf(container),
-        accessToken(), isFacebook ? "true" : "false"));
-    request->send();
-    co_await request;
-
-    if (request->result() == engine::WebRequestResult::Success) {
-        if (auto user = engine::JsonUtility::FromJson<User>(request->text())) {
-            engine::Log::info("Registered: " + engine::JsonUtility::ToJson(*user));
-            if (successHandler) successHandler(*user);
-            co_return;
-        }
-        engine::Log::info("Registration failed: the reply is not a user record");
-        if (!isFacebook && failedHandler) failedHandler("Generic");
-        co_return;
-    }
-    if (isFacebook) {
-        // 400: the account exists already, and the login that follows will find it. Any
-        // other failure reports nothing.
-        const bool exists =
-            request->result() == engine::WebRequestResult::ProtocolError && request->responseCode() == 400;
-        failureText(*request, "Social registration");
-        if (exists && successHandler) successHandler(User{});
-        co_return;
-    }
-    const std::string failure = failureText(*request, "Registration");
-    if (failedHandler) failedHandler(failure);
+    return UserAccounts::registration(accountInputs(), std::move(email), std::move(password),
+                                      std::move(password_confirmation), isFacebook, std::move(failedHandler),
+                                      std::move(successHandler));
 }
 
 engine::Routine OnlineUserProvider::attemptPasswordReset(std::string email, ResultHandler handler) {
-    auto request = engine::WebRequest::get(
-        AbstractRouteProvider::requestUrl(API_RESET_PASSWORD, encoded(email), appIdOf(container), accessToken()));
-    request->send();
-    co_await request;
-    engine::Log::info("Password reset: " + request->text());
-    if (handler) handler(request->result() == engine::WebRequestResult::Success);
+    return UserAccounts::passwordReset(accountInputs(), std::move(email), std::move(handler));
 }

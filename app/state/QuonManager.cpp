@@ -7,7 +7,6 @@
 #include "app/route/OnlineRouteProvider.h"
 #include "app/route/OptionalFeature.h"
 #include "app/route/QuonApp.h"
-#include "app/route/QuonException.h"
 #include "app/route/RouteHolder.h"
 #include "app/route/RouteObject.h"
 #include "app/route/RouteProviderFactory.h"
@@ -15,10 +14,8 @@
 #include "app/state/QuonContainer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Uri.h"
 #include "engine/json/JsonUtility.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/web/WebRequest.h"
 #include "networkingcore/DownloadManager.h"
 #include "platform/ar/ARFramework.h"
 #include "platform/l10n/LanguageSourceComponent.h"
@@ -41,15 +38,6 @@ void logFailure(std::string_view text) {
 
 // The stored login lives under the login request format itself, unfilled.
 std::string storedLoginKey() { return std::string(ARP::API_LOGIN); }
-
-std::string escaped(std::string_view value) { return engine::Uri::escapeDataString(value); }
-
-// The server's error message of a failed reply; empty when the body is no error record.
-std::string errorMessage(const engine::WebRequest& request) {
-    auto error = engine::JsonUtility::FromJson<QuonException>(request.text());
-    return error ? error->message : std::string();
-}
-
 
 }  // namespace
 
@@ -380,128 +368,39 @@ void QuonManager::attemptRestoreLogin(std::function<void(bool)> onSuccess) {
     raiseLoggedIn(true);
 }
 
-engine::Routine QuonManager::attemptLogin(std::string email, std::string password, FailedHandler failedHandler,
-                                          LoginHandler successHandler) {
-    auto fail = [&](const std::string& message) {
-        if (failedHandler) failedHandler(message);
+UserAccounts::Inputs QuonManager::accountInputs() {
+    engine::Ref<QuonManager> self(this);
+    UserAccounts::Inputs in;
+    in.app = [self]() { return self ? self->app : nullptr; };
+    in.languageSource = &languageSource();
+    in.defaultTranslation = defaultTranslation;
+    in.container = container;
+    in.loggedInEvent = LoggedInEvent;
+    in.replaceApp = [self](std::shared_ptr<QuonApp> reloaded) {
+        if (!self) return;
+        self->app = reloaded;
+        if (self->container) self->container->fromQuonApp(std::move(reloaded));
     };
-    const int appId = app ? app->id : 0;
-    auto request = engine::WebRequest::get(ARP::apiUrl() + ARP::formatRequest(ARP::API_LOGIN, escaped(email),
-                                                                              escaped(password), appId, accessToken()));
-    request->send();
-    co_await request;
-    if (request->result() == engine::WebRequestResult::ConnectionError) {
-        fail("connectivity");
-        raiseLoggedIn(false);
-        co_return;
-    }
-    if (request->result() != engine::WebRequestResult::Success) {
-        engine::Log::info(request->text());
-        const std::string message = errorMessage(*request);
-        fail(message.empty() ? "Generic" : message);
-        raiseLoggedIn(false);
-        co_return;
-    }
-    const std::string reply = request->text();
-    engine::Preferences::of(engine()).setString(storedLoginKey(), reply);
-    auto user = std::make_shared<User>(engine::JsonUtility::FromJson<User>(reply).value_or(User{}));
-    engine::Log::warning("User logged in: " + reply);
-
-    // The reloads go into a copy: the container hands out routes that point into the
-    // current record, which must keep its shape while it is on show.
-    auto reloaded = std::make_shared<QuonApp>(app ? *app : QuonApp{});
-    bool ok = false;
-    bool aborted = false;
-    auto outcome = [&](bool o, bool a) {
-        ok = o;
-        aborted = a;
-    };
-    if (IRouteProvider* p = provider()) {
-        engine::Routine step = p->getThemesAndTranslations(*reloaded, languageSource(), defaultTranslation, outcome,
-                                                           user.get());
-        co_await step;
-    }
-    if (!ok || aborted) {
-        fail("Error loading themes");
-        co_return;
-    }
-    ok = false;
-    if (IRouteProvider* p = provider()) {
-        engine::Routine step = p->getRoutes(*reloaded, outcome, user.get());
-        co_await step;
-    }
-    if (!ok) {
-        fail("Error loading routes");
-        co_return;
-    }
-    app = reloaded;
-    if (container) container->fromQuonApp(reloaded);
-    // The user's routes arrive on their own; the login itself ends here.
-    startRoutine(fetchUserRoutes(user, std::move(failedHandler), std::move(successHandler)));
+    in.owner = this;
+    return in;
 }
 
-engine::Routine QuonManager::fetchUserRoutes(std::shared_ptr<User> user, FailedHandler failedHandler,
-                                             LoginHandler successHandler) {
-    bool ok = false;
-    bool aborted = false;
-    if (IRouteProvider* p = provider()) {
-        engine::Routine step = p->getRoutesForUser(*user, [&](bool o, bool a) {
-            ok = o;
-            aborted = a;
-        });
-        co_await step;
-    }
-    if (ok && !aborted) {
-        engine::Log::warning("User routes fetched: " + std::to_string(user->routes.size()));
-        if (container) container->setUser(user);
-        raiseLoggedIn(true);
-        if (successHandler) successHandler(true);
-    } else {
-        raiseLoggedIn(false);
-        if (failedHandler) failedHandler("Couldn't fetch user routes");
-    }
+engine::Routine QuonManager::attemptLogin(std::string email, std::string password, FailedHandler failedHandler,
+                                          LoginHandler successHandler) {
+    return UserAccounts::login(accountInputs(), std::move(email), std::move(password), std::move(failedHandler),
+                               std::move(successHandler));
 }
 
 engine::Routine QuonManager::attemptRegistration(std::string email, std::string password,
                                                  std::string password_confirmation, bool isFacebook,
                                                  FailedHandler failedHandler, RegistrationHandler successHandler) {
-    const int appId = app ? app->id : 0;
-    auto request = engine::WebRequest::get(
-        ARP::apiUrl() + ARP::formatRequest(ARP::API_REGISTER, escaped(email), escaped(password),
-                                           escaped(password_confirmation), "", appId, accessToken(),
-                                           isFacebook ? "true" : "false"));
-    request->send();
-    co_await request;
-    if (request->result() == engine::WebRequestResult::Success) {
-        engine::Log::info(request->text());
-        if (successHandler) successHandler(engine::JsonUtility::FromJson<User>(request->text()).value_or(User{}));
-        co_return;
-    }
-    if (isFacebook) {
-        // The social account exists already: the login that follows will do.
-        if (request->responseCode() == 400) {
-            engine::Log::info(request->text());
-            if (successHandler) successHandler(User{});
-        }
-        co_return;
-    }
-    const std::string message = errorMessage(*request);
-    if (!failedHandler) co_return;
-    if (!message.empty()) {
-        failedHandler(message);
-    } else {
-        failedHandler(request->result() == engine::WebRequestResult::ConnectionError ? "connectivity" : "Generic");
-    }
+    return UserAccounts::registration(accountInputs(), std::move(email), std::move(password),
+                                      std::move(password_confirmation), isFacebook, std::move(failedHandler),
+                                      std::move(successHandler));
 }
 
 engine::Routine QuonManager::attemptPasswordReset(std::string email, LoginHandler handler) {
-    const int appId = app ? app->id : 0;
-    auto request = engine::WebRequest::get(
-        ARP::apiUrl() + ARP::formatRequest(ARP::API_RESET_PASSWORD, escaped(email), appId, accessToken()));
-    request->send();
-    co_await request;
-    engine::Log::info(request->text());
-    if (handler) handler(request->result() == engine::WebRequestResult::Success);
+    return UserAccounts::passwordReset(accountInputs(), std::move(email), std::move(handler));
 }
 
 void QuonManager::attemptLogout() {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/route/UserAccounts.h"
 #include "app/shared/FloatVariable.h"
 #include "app/shared/GameEvent.h"
 #include "app/state/CompatMode.h"
@@ -126,8 +127,9 @@ private:
     void startRunRoutine(engine::Routine routine);
     void stopWaitingForARState();
     static IRouteProvider* provider();
-    engine::Routine fetchUserRoutes(std::shared_ptr<User> user, FailedHandler failedHandler,
-                                    LoginHandler successHandler);
+    // The account routines' inputs: this manager's app record, language source, default
+    // translation, container and event; a login's reload becomes app and refills the container.
+    UserAccounts::Inputs accountInputs();
     void raiseLoggedIn(bool value) const;
 
     std::vector<engine::RoutineHandle> runRoutines_;
