@@ -1,5 +1,8 @@
 // Accounts, acquisitions, coupons and download hits, kept in the server's SQLite file.
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "app/route/QuonException.h"
 #include "app/route/RouteHolder.h"
@@ -180,6 +183,12 @@ TEST_F(AccountsTest, TheLogCarriesNoQueryValues) {
     const User u = newUser(password);
     get(loginUrl(u.email, password));
     get(loginUrl(u.email, password + "x"));
+    // The server logs a request after its reply has gone out; give the line a moment.
+    const auto failedLoginLogged = [] {
+        std::lock_guard lock(logMutex());
+        return std::find(logLines().begin(), logLines().end(), "GET /v2/login 401") != logLines().end();
+    };
+    for (int i = 0; i < 200 && !failedLoginLogged(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::lock_guard lock(logMutex());
     bool sawFailedLogin = false;
     for (const auto& line : logLines()) {
