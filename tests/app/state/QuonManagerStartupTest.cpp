@@ -26,6 +26,7 @@
 #include "platform/ar/ARFramework.h"
 #include "platform/l10n/LanguageSourceComponent.h"
 #include "platform/l10n/Localization.h"
+#include "tests/support/FixtureServer.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -427,6 +428,76 @@ TEST_F(QuonManagerStartupTest, EnablingRestoresTheStoredLoginAndLogoutForgetsIt)
     manager->attemptRestoreLogin([&](bool) { answered = true; });
     EXPECT_FALSE(answered);  // nothing stored: no answer at all
     EXPECT_EQ(container->u, nullptr);
+}
+
+TEST_F(QuonManagerStartupTest, LoginsLogAndStoreNeitherThePasswordNorARefusedReply) {
+    testsupport::FixtureServer server;
+    ASSERT_TRUE(server.start());
+    makeEngine();
+    engine::Settings::shared().setOverride(AbstractRouteProvider::API_URL_SETTING, server.url("/v2/"));
+    start();
+    ASSERT_TRUE(stepUntilLoaded());
+    const std::string secret = "hunter2&secret";
+    const std::string loginKey(AbstractRouteProvider::API_LOGIN);
+    auto& prefs = engine::Preferences::of(*engine);
+    auto logged = [](const std::string& text) {
+        for (const auto& entry : engine::Log::captured()) {
+            if (entry.message.find(text) != std::string::npos) return true;
+        }
+        return false;
+    };
+    struct Outcome {
+        std::string failure;
+        bool succeeded = false;
+    };
+    auto login = [&](testsupport::Reply reply) {
+        server.clearRoutes();
+        server.route("GET", "/v2/login", std::move(reply));
+        engine::Log::clearCaptured();
+        Outcome outcome;
+        bool failed = false;
+        manager->startRoutine(manager->attemptLogin(
+            "anna@example.org", secret,
+            [&](const std::string& message) {
+                failed = true;
+                outcome.failure = message;
+            },
+            [&](bool ok) { outcome.succeeded = ok; }));
+        EXPECT_TRUE(engine->runUntil([&] { return failed || outcome.succeeded; }, 10.0));
+        return outcome;
+    };
+
+    // Refusals whose bodies echo the request, password included.
+    const struct {
+        int status;
+        std::string body;
+        std::string failure;
+    } refusals[] = {
+        {401, R"({"message":"password incorrect","request":"user[password]=hunter2&secret"})", "password incorrect"},
+        {500, "login?user[email]=anna@example.org&user[password]=hunter2&secret", "Generic"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.body);
+        const Outcome outcome = login({.status = r.status, .body = r.body});
+        EXPECT_EQ(outcome.failure, r.failure);
+        EXPECT_FALSE(logged("hunter2"));
+        EXPECT_EQ(prefs.getString(loginKey), "");
+        EXPECT_EQ(container->u, nullptr);
+    }
+
+    // An accepted reply keeps and logs only the user record, not what else it carries.
+    const Outcome outcome =
+        login({.body = R"({"email":"anna@example.org","userid":41,"password":"hunter2&secret"})",
+               .contentType = "application/json"});
+    EXPECT_TRUE(outcome.succeeded) << outcome.failure;
+    EXPECT_TRUE(engine::Log::contains("User logged in: {", engine::LogLevel::Warning));
+    EXPECT_FALSE(logged("hunter2"));
+    EXPECT_NE(prefs.getString(loginKey).find("anna@example.org"), std::string::npos);
+    EXPECT_EQ(prefs.getString(loginKey).find("hunter2"), std::string::npos);
+    ASSERT_NE(container->u, nullptr);
+    EXPECT_EQ(container->u->userid, 41);
+    // The reloads went into a new record, which the manager and the container now hold.
+    EXPECT_EQ(container->serverApp, manager->app);
 }
 
 }  // namespace
