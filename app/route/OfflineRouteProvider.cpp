@@ -74,20 +74,6 @@ bool loadTranslation(platform::LanguageSource& source, const std::string& name, 
     return true;
 }
 
-// A route without bounds of its own (0 or not-a-number) takes the theme's, and then the
-// theme's zoom limits where its own are 0; the same fallback as when the routes arrived.
-void applyThemeBounds(const ThemeDetails& theme, RouteDetails& route) {
-    if (!(std::isnan(route.north_bound) || route.north_bound == 0.0f)) return;
-    route.north_bound = theme.north_bound;
-    route.east_bound = theme.east_bound;
-    route.south_bound = theme.south_bound;
-    route.west_bound = theme.west_bound;
-    if (route.min_zoom == 0 || route.max_zoom == 0) {
-        route.max_zoom = theme.max_zoom;
-        route.min_zoom = theme.min_zoom;
-    }
-}
-
 bool loadThemesAndTranslations(QuonApp& app, platform::LanguageSource& languageSource,
                                const std::string& defaultTranslation, const User* u) {
     const std::string url = AbstractRouteProvider::requestUrl(AbstractRouteProvider::API_GET_THEMES,
@@ -119,7 +105,7 @@ bool loadRoutes(QuonApp& app, const User* u) {
             continue;
         }
         for (RouteObject& route : holder->routes) theme.routes.push_back(std::move(route));
-        for (RouteObject& route : theme.routes) applyThemeBounds(theme.theme, route.route);
+        for (RouteObject& route : theme.routes) AbstractRouteProvider::applyThemeBounds(theme.theme, route.route);
     }
     return allFound;
 }
