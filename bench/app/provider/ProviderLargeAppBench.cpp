@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TimedCommand.h"
 #include "app/route/AbstractRouteProvider.h"
 #include "app/route/AppHolder.h"
 #include "app/route/OnlineRouteProvider.h"
@@ -168,17 +169,8 @@ double curlRun(const std::vector<std::string>& urls, const std::filesystem::path
         std::ofstream out(config);
         for (const auto& url : urls) out << "url = \"" << url << "\"\noutput = \"/dev/null\"\n";
     }
-    std::vector<std::string> args = {"curl", "-s", "--no-progress-meter", "-f", "--parallel", "--parallel-max", "32", "-K", config.string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double took = seconds(start);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took : -1;
+    return testsupport::timedCommand(
+        {"curl", "-s", "--no-progress-meter", "-f", "--parallel", "--parallel-max", "32", "-K", config.string()});
 }
 
 }  // namespace

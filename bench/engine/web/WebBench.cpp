@@ -4,9 +4,7 @@
 //   web-1000-in-flight-vs-frame-budget process CPU time per frame while 1,000 requests wait
 //                                      for delayed replies, against the 16.7 ms of a frame
 // The fixture server runs as a process of its own, so its work is not counted as ours.
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TimedCommand.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/web/FileDownloadHandler.h"
@@ -25,7 +24,6 @@
 #include "tests/support/FixtureServerProcess.h"
 #include "tests/support/TempDir.h"
 
-extern char** environ;
 
 namespace {
 
@@ -56,17 +54,7 @@ bool writeLargeFile(const std::filesystem::path& file, std::size_t megabytes) {
 
 // Wall time of `curl -s -o file url`; negative on failure.
 double curlDownload(const std::string& url, const std::filesystem::path& file) {
-    std::vector<std::string> args = {"curl", "-s", "-f", "-o", file.string(), url};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double took = seconds(start);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took : -1;
+    return testsupport::timedCommand({"curl", "-s", "-f", "-o", file.string(), url});
 }
 
 // Wall time of the engine's download of url to file, frames paced at 60 per second.

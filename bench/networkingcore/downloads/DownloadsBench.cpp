@@ -9,10 +9,7 @@
 // second, as in the app. Each timing is the best of three rounds. Every download stamp is a
 // durable preference write (an fsync each, on the main thread), so on a busy disk the stamps
 // rather than the transfers set the pace; TMPDIR on a RAM disk shows the transfers alone.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TimedCommand.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "networkingcore/DownloadManager.h"
@@ -32,7 +30,6 @@
 #include "tests/support/FixtureServerProcess.h"
 #include "tests/support/TempDir.h"
 
-extern char** environ;
 
 namespace {
 
@@ -108,25 +105,10 @@ double curlBatch(const testsupport::FixtureServerProcess& server, const FileSet&
             list << "url = \"" << server.url(set.paths[i]) << "\"\noutput = \"" << (out / std::to_string(i)).string() << "\"\n";
         }
     }
-    std::vector<std::string> args = {"curl", "--parallel", "--parallel-max", "32", "-s", "-f", "-K", config.string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    // Its progress meter (which parallel mode shows even when silent) goes nowhere.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     ::sync();  // what the other side left dirty is not written back on our time
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "curl", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double took = seconds(start);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took : -1;
+    // Its progress meter (which parallel mode shows even when silent) goes nowhere.
+    return testsupport::timedCommand({"curl", "--parallel", "--parallel-max", "32", "-s", "-f", "-K", config.string()},
+                                     /*quiet=*/true);
 }
 
 // Wall time of one batch of one job over the set, from the start of the batch to its
