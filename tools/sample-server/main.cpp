@@ -31,9 +31,7 @@ so no token or password is logged) until SIGINT or SIGTERM ends the server.)";
 
 int main(int argc, char** argv) {
     CLI::App app{DESCRIPTION};
-    sampleserver::ServerOptions options;
-    options.dataDir = QUON_SAMPLE_DIR;
-    options.packagesDir = QUON_SAMPLE_PACKAGES_DIR;
+    auto options = sampleserver::ServerOptions::bundledSample();
     int port = 0;
     std::string large;
     bool quiet = false;

@@ -37,9 +37,7 @@ protected:
     using Results = std::vector<std::pair<bool, bool>>;
 
     void SetUp() override {
-        sampleserver::ServerOptions options;
-        options.dataDir = std::string(QUON_SOURCE_DIR) + "/sample";
-        options.packagesDir = std::string(QUON_BINARY_DIR) + "/sample/Android";
+        auto options = sampleserver::ServerOptions::bundledSample();
         options.accessToken = TOKEN;
         options.log = [](const std::string&) {};
         server = std::make_unique<sampleserver::SampleServer>(options);

@@ -71,9 +71,8 @@ protected:
         data.write("app.json", content);
         std::filesystem::create_directory_symlink(sample / "bucket", data / "bucket");
 
-        sampleserver::ServerOptions options;
+        auto options = sampleserver::ServerOptions::bundledSample();
         options.dataDir = data.path();
-        options.packagesDir = std::filesystem::path(QUON_BINARY_DIR) / "sample" / "Android";
         options.accessToken = TOKEN;
         options.log = [this](const std::string& line) {
             std::lock_guard lock(logMutex);

@@ -12,9 +12,7 @@
 class SampleServerProviderFixture : public OnlineProviderFixture {
 protected:
     void SetUp() override {
-        sampleserver::ServerOptions options;
-        options.dataDir = std::string(QUON_SOURCE_DIR) + "/sample";
-        options.packagesDir = std::string(QUON_BINARY_DIR) + "/sample/Android";
+        auto options = sampleserver::ServerOptions::bundledSample();
         options.accessToken = TOKEN;
         options.log = [this](const std::string& line) { serverLog(line); };
         server = std::make_unique<sampleserver::SampleServer>(options);

@@ -70,9 +70,7 @@ Outcome quon(const testsupport::TempDir& dir, std::vector<std::string> args, con
 class QuonCliTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        sampleserver::ServerOptions options;
-        options.dataDir = std::string(QUON_SOURCE_DIR) + "/sample";
-        options.packagesDir = std::string(QUON_BINARY_DIR) + "/sample/Android";
+        auto options = sampleserver::ServerOptions::bundledSample();
         options.log = [](const std::string&) {};
         server() = std::make_unique<sampleserver::SampleServer>(std::move(options));
         std::string error;

@@ -26,12 +26,7 @@ inline constexpr std::string_view DEMO_PASSWORD = "Haven&Kade=2027";
 // Any standard query encoding the server decodes; the client builds its own.
 inline std::string encode(std::string_view value) { return httplib::detail::encode_query_param(std::string(value)); }
 
-inline sampleserver::ServerOptions sampleOptions() {
-    sampleserver::ServerOptions options;
-    options.dataDir = std::string(QUON_SOURCE_DIR) + "/sample";
-    options.packagesDir = std::string(QUON_BINARY_DIR) + "/sample/Android";
-    return options;
-}
+inline sampleserver::ServerOptions sampleOptions() { return sampleserver::ServerOptions::bundledSample(); }
 
 // One sample server for the test binary, on a free port, its request log captured.
 class SampleServerTest : public ::testing::Test {

@@ -53,6 +53,13 @@ json userJson(const Account& account) {
 
 }  // namespace
 
+ServerOptions ServerOptions::bundledSample() {
+    ServerOptions options;
+    options.dataDir = QUON_SAMPLE_DIR;
+    options.packagesDir = QUON_SAMPLE_PACKAGES_DIR;
+    return options;
+}
+
 SampleServer::SampleServer(ServerOptions options) : options_(std::move(options)) {}
 
 SampleServer::~SampleServer() {

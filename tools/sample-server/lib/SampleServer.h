@@ -18,6 +18,9 @@ struct Response;
 namespace sampleserver {
 
 struct ServerOptions {
+    // The bundled sample app of this build: sample/ and its built content packages.
+    static ServerOptions bundledSample();
+
     // Holds app.json (the content) and bucket/ (the storage bucket's files).
     std::filesystem::path dataDir;
     // The built content packages and their build manifest "Android", served as the content
