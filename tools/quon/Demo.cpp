@@ -119,40 +119,22 @@ int Demo::run(const std::string& device) {
     first->provider = "online";
     fmt::print("{}", first->text());
 
-    // 2. Open each route as the route list does (its details, not its media), then fetch the
-    // images the list shows. The offline start-up wants every route's header image, and the
-    // start-up's image step lists a route's header image only once its details are stored.
-    fmt::print("\n== 2. Browse the routes\n");
-    std::size_t opened = 0;
-    for (const auto& r : session->container().getAllRoutes()) {
-        bool ok = false;
-        session->run(session->provider()->getDetailsForRoute(*session->container().serverApp, *r,
-                                                              [&](bool result, bool, bool) { ok = result; }, true, {},
-                                                              nullptr, {}));
-        if (ok) ++opened;
-    }
-    bool images = false;
-    session->run(session->provider()->getImages(*session->container().serverApp,
-                                                [&](bool ok, bool aborted) { images = ok && !aborted; }, {}));
-    if (!images) return failed("fetching the route images", "the image download failed");
-    fmt::print("Opened {} routes; their images are on the device\n", opened);
-
-    // 3. Log in with the sample account.
+    // 2. Log in with the sample account.
     const std::string email = settings.getOr(EMAIL_SETTING, SAMPLE_EMAIL);
-    fmt::print("\n== 3. Login as {}\n", email);
+    fmt::print("\n== 2. Login as {}\n", email);
     if (!Commands::loginWith(*session, email, settings.getOr(PASSWORD_SETTING, SAMPLE_PASSWORD), &reason)) {
         return failed("the login", reason);
     }
     const std::size_t ownedBefore = session->container().u->routes.size();
     fmt::print("Logged in ({} acquired routes)\n", ownedBefore);
 
-    // 4. Acquire and download the paid route.
+    // 3. Acquire and download the paid route.
     auto route = paidRoute(session->container());
     if (!route) return failed("finding a paid route", "the app has none");
     const int routeId = route->id;
     const std::string routeName = route->route.name;
     const std::string price = route->route.price;
-    fmt::print("\n== 4. Acquire and download route {} \"{}\" (EUR {})\n", routeId, routeName, price);
+    fmt::print("\n== 3. Acquire and download route {} \"{}\" (EUR {})\n", routeId, routeName, price);
     const Tally before = tally(options->device / "files");
     if (!Commands::downloadRoute(*session, routeId, true, &reason)) return failed("the download", reason);
     const Tally after = tally(options->device / "files");
@@ -161,8 +143,8 @@ int Demo::run(const std::string& device) {
                (after.bytes - before.bytes + 1023) / 1024);
     session.reset();
 
-    // 5. Start again without network: everything from the stored copies.
-    fmt::print("\n== 5. Start-up without network\n");
+    // 4. Start again without network: everything from the stored copies.
+    fmt::print("\n== 4. Start-up without network\n");
     auto second = startUp(offline, session, &reason);
     if (!second) return failed("the offline start-up", reason);
     second->provider = "offline";
@@ -175,7 +157,6 @@ int Demo::run(const std::string& device) {
     fmt::print("\n== Summary\n");
     fmt::print("  online start-up:  app {} with {} themes and {} routes\n", first->app_id, first->themes.size(),
                routeCount(*first));
-    fmt::print("  browsing:         {} routes opened, their images fetched\n", opened);
     fmt::print("  login:            {} ({} -> {} acquired routes)\n", email, ownedBefore, ownedAfter);
     fmt::print("  download:         route {} \"{}\", {} files, {} KB\n", routeId, routeName, after.files - before.files,
                (after.bytes - before.bytes + 1023) / 1024);
