@@ -20,12 +20,17 @@ if(QUON_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# quon_library(NAME <name> DIR <dir> [DEPS <targets...>])
+# quon_library(NAME <name> DIR <dir> [SUBDIRS <dirs...>] [DEPS <targets...>])
 # Creates target quon_<name> with alias quon::<name>. Include paths are rooted at the
-# repository, so code includes "engine/core/GameObject.h".
+# repository, so code includes "engine/core/GameObject.h". A library whose folder is grouped
+# by concern names its subfolders; they build into the one library.
 function(quon_library)
-  cmake_parse_arguments(Q "" "NAME;DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(Q "" "NAME;DIR" "SUBDIRS;DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${Q_DIR}/*.cpp)
+  foreach(_sub IN LISTS Q_SUBDIRS)
+    file(GLOB _subsrc CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${Q_DIR}/${_sub}/*.cpp)
+    list(APPEND _src ${_subsrc})
+  endforeach()
   if(_src)
     add_library(quon_${Q_NAME} STATIC ${_src})
     target_include_directories(quon_${Q_NAME} PUBLIC ${CMAKE_SOURCE_DIR})

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "app/route/OfflineRouteProvider.h"
-#include "app/route/OnlineRouteProvider.h"
-#include "app/route/RouteProviderFactory.h"
+#include "app/route/providers/OfflineRouteProvider.h"
+#include "app/route/providers/OnlineRouteProvider.h"
+#include "app/route/providers/RouteProviderFactory.h"
 #include "app/shared/FloatVariable.h"
 #include "app/shared/GameEvent.h"
 #include "app/state/AnalyticsManager.h"

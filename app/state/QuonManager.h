@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/route/UserAccounts.h"
+#include "app/route/accounts/UserAccounts.h"
 #include "app/shared/FloatVariable.h"
 #include "app/shared/GameEvent.h"
 #include "app/state/CompatMode.h"

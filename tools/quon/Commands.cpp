@@ -7,10 +7,10 @@
 
 #include <fmt/format.h>
 
-#include "app/route/IRouteProvider.h"
-#include "app/route/OnlineRouteProvider.h"
-#include "app/route/OptionalFeature.h"
-#include "app/route/RouteProviderFactory.h"
+#include "app/route/providers/IRouteProvider.h"
+#include "app/route/providers/OnlineRouteProvider.h"
+#include "app/route/records/OptionalFeature.h"
+#include "app/route/providers/RouteProviderFactory.h"
 #include "app/state/QuonContainer.h"
 #include "app/state/QuonManager.h"
 #include "engine/core/Engine.h"

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "app/route/IRouteProvider.h"
+#include "app/route/providers/IRouteProvider.h"
 #include "app/state/QuonContainer.h"
 #include "app/state/QuonManager.h"
 #include "engine/culture/Culture.h"

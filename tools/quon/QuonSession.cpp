@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/route/RouteProviderFactory.h"
+#include "app/route/providers/RouteProviderFactory.h"
 #include "app/scenes/RootScene.h"
 #include "app/shared/GameEventListener.h"
 #include "app/state/QuonContainer.h"

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "tests/support/TimedCommand.h"
-#include "app/route/AbstractRouteProvider.h"
-#include "app/route/AppHolder.h"
-#include "app/route/OnlineRouteProvider.h"
-#include "app/route/QuonApp.h"
+#include "app/route/providers/AbstractRouteProvider.h"
+#include "app/route/records/AppHolder.h"
+#include "app/route/providers/OnlineRouteProvider.h"
+#include "app/route/records/QuonApp.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/settings/Settings.h"

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/route/ARHolder.h"
-#include "app/route/AppHolder.h"
-#include "app/route/RouteHolder.h"
-#include "app/route/RoutepoisRoot.h"
+#include "app/route/records/ARHolder.h"
+#include "app/route/records/AppHolder.h"
+#include "app/route/records/RouteHolder.h"
+#include "app/route/records/RoutepoisRoot.h"
 #include "engine/core/Log.h"
 #include "engine/json/JsonUtility.h"
 

@@ -1,4 +1,4 @@
-#include "app/route/AbstractRouteProvider.h"
+#include "app/route/providers/AbstractRouteProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
-#include "app/route/OptionalFeature.h"
-#include "app/route/QuonApp.h"
-#include "app/route/User.h"
+#include "app/route/records/OptionalFeature.h"
+#include "app/route/records/QuonApp.h"
+#include "app/route/records/User.h"
 #include "engine/settings/Settings.h"
 #include "platform/l10n/LanguageSource.h"
 

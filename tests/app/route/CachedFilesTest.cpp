@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <string>
 
-#include "app/route/ARHolder.h"
-#include "app/route/AppHolder.h"
-#include "app/route/ApppoisRoot.h"
-#include "app/route/RetailerHolder.h"
-#include "app/route/Routepoi.h"
-#include "app/route/RoutepoisRoot.h"
+#include "app/route/records/ARHolder.h"
+#include "app/route/records/AppHolder.h"
+#include "app/route/records/ApppoisRoot.h"
+#include "app/route/records/RetailerHolder.h"
+#include "app/route/records/Routepoi.h"
+#include "app/route/records/RoutepoisRoot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/json/JsonUtility.h"

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/route/AppHolder.h"
-#include "app/route/OfflineRouteProvider.h"
-#include "app/route/QuonApp.h"
-#include "app/route/RecordFiles.h"
-#include "app/route/RouteProviderFactory.h"
-#include "app/route/User.h"
+#include "app/route/records/AppHolder.h"
+#include "app/route/providers/OfflineRouteProvider.h"
+#include "app/route/records/QuonApp.h"
+#include "app/route/records/RecordFiles.h"
+#include "app/route/providers/RouteProviderFactory.h"
+#include "app/route/records/User.h"
 #include "app/shared/GameEvent.h"
 #include "app/shared/GameEventListener.h"
 #include "app/state/QuonContainer.h"

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/route/AppHolder.h"
-#include "app/route/OfflineRouteProvider.h"
-#include "app/route/QuonApp.h"
-#include "app/route/RecordFiles.h"
-#include "app/route/RouteObject.h"
-#include "app/route/User.h"
+#include "app/route/records/AppHolder.h"
+#include "app/route/providers/OfflineRouteProvider.h"
+#include "app/route/records/QuonApp.h"
+#include "app/route/records/RecordFiles.h"
+#include "app/route/records/RouteObject.h"
+#include "app/route/records/User.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"

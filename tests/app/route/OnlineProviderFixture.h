@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "app/route/OnlineRouteProvider.h"
+#include "app/route/providers/OnlineRouteProvider.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/culture/Culture.h"

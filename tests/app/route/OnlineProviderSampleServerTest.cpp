@@ -5,10 +5,10 @@
 #include <string>
 #include <tuple>
 
-#include "app/route/AppHolder.h"
-#include "app/route/QuonApp.h"
-#include "app/route/RecordFiles.h"
-#include "app/route/User.h"
+#include "app/route/records/AppHolder.h"
+#include "app/route/records/QuonApp.h"
+#include "app/route/records/RecordFiles.h"
+#include "app/route/records/User.h"
 #include "platform/l10n/LanguageSource.h"
 #include "tests/app/route/RouteLookup.h"
 #include "tests/app/route/SampleServerProviderFixture.h"

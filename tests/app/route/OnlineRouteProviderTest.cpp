@@ -11,12 +11,12 @@
 #include <tuple>
 #include <vector>
 
-#include "app/route/AppHolder.h"
-#include "app/route/OptionalFeature.h"
-#include "app/route/QuonApp.h"
-#include "app/route/RecordFiles.h"
-#include "app/route/RouteObject.h"
-#include "app/route/User.h"
+#include "app/route/records/AppHolder.h"
+#include "app/route/records/OptionalFeature.h"
+#include "app/route/records/QuonApp.h"
+#include "app/route/records/RecordFiles.h"
+#include "app/route/records/RouteObject.h"
+#include "app/route/records/User.h"
 #include "platform/l10n/LanguageSource.h"
 #include "tests/app/route/OnlineProviderFixture.h"
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/route/EventKeyRenaming.h"
-#include "app/route/JsonPresence.h"
-#include "app/route/RequestLog.h"
-#include "app/route/TranslationFile.h"
+#include "app/route/records/EventKeyRenaming.h"
+#include "app/route/records/JsonPresence.h"
+#include "app/route/providers/RequestLog.h"
+#include "app/route/records/TranslationFile.h"
 
 namespace {
 

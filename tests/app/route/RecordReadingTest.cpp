@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "app/route/ARHolder.h"
-#include "app/route/AppHolder.h"
-#include "app/route/ApppoisRoot.h"
-#include "app/route/QuonException.h"
-#include "app/route/RouteHolder.h"
-#include "app/route/RoutepoisRoot.h"
-#include "app/route/StartingpointHolder.h"
-#include "app/route/User.h"
+#include "app/route/records/ARHolder.h"
+#include "app/route/records/AppHolder.h"
+#include "app/route/records/ApppoisRoot.h"
+#include "app/route/records/QuonException.h"
+#include "app/route/records/RouteHolder.h"
+#include "app/route/records/RoutepoisRoot.h"
+#include "app/route/records/StartingpointHolder.h"
+#include "app/route/records/User.h"
 #include "engine/core/Log.h"
 #include "engine/json/JsonUtility.h"
 #include "tests/app/route/RecordFixtures.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/route/RetailerHolder.h"
+#include "app/route/records/RetailerHolder.h"
 #include "platform/map/LocationProviders.h"
 
 namespace {

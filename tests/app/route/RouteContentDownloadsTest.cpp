@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/route/OptionalFeature.h"
-#include "app/route/QuonApp.h"
-#include "app/route/RouteContentDownloads.h"
-#include "app/route/RouteObject.h"
+#include "app/route/records/OptionalFeature.h"
+#include "app/route/records/QuonApp.h"
+#include "app/route/downloads/RouteContentDownloads.h"
+#include "app/route/records/RouteObject.h"
 #include "engine/core/FileSystem.h"
 #include "engine/packages/PackageCache.h"
 #include "networkingcore/AssetBundleJob.h"

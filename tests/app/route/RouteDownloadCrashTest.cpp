@@ -18,10 +18,10 @@
 #include <tuple>
 #include <vector>
 
-#include "app/route/AppHolder.h"
-#include "app/route/OfflineRouteProvider.h"
-#include "app/route/QuonApp.h"
-#include "app/route/RouteObject.h"
+#include "app/route/records/AppHolder.h"
+#include "app/route/providers/OfflineRouteProvider.h"
+#include "app/route/records/QuonApp.h"
+#include "app/route/records/RouteObject.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"

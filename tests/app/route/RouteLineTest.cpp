@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "app/route/RouteDetails.h"
-#include "app/route/RouteObject.h"
-#include "app/route/ThemeDetails.h"
+#include "app/route/records/RouteDetails.h"
+#include "app/route/records/RouteObject.h"
+#include "app/route/records/ThemeDetails.h"
 #include "engine/core/Log.h"
 #include "tests/app/route/RecordFixtures.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/route/QuonApp.h"
-#include "app/route/RouteObject.h"
+#include "app/route/records/QuonApp.h"
+#include "app/route/records/RouteObject.h"
 
 // The route with the id in any theme of the app; null when there is none.
 inline RouteObject* routeById(QuonApp& app, int id) {

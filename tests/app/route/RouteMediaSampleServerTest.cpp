@@ -9,9 +9,9 @@
 #include <tuple>
 #include <vector>
 
-#include "app/route/AppHolder.h"
-#include "app/route/QuonApp.h"
-#include "app/route/RouteObject.h"
+#include "app/route/records/AppHolder.h"
+#include "app/route/records/QuonApp.h"
+#include "app/route/records/RouteObject.h"
 #include "engine/core/FileSystem.h"
 #include "engine/packages/PackageCache.h"
 #include "networkingtoolkit/CachingFacade.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/route/AbstractRouteProvider.h"
-#include "app/route/RouteObject.h"
+#include "app/route/providers/AbstractRouteProvider.h"
+#include "app/route/records/RouteObject.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FileSystem.h"
 #include "engine/json/JsonUtility.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/route/RouteObject.h"
+#include "app/route/records/RouteObject.h"
 #include "engine/core/Engine.h"
 #include "tests/support/TempDir.h"
 

@@ -1,12 +1,12 @@
-#include "app/route/RouteProviderFactory.h"
+#include "app/route/providers/RouteProviderFactory.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/route/AbstractRouteProvider.h"
-#include "app/route/RouteObject.h"
+#include "app/route/providers/AbstractRouteProvider.h"
+#include "app/route/records/RouteObject.h"
 #include "engine/core/Engine.h"
 #include "tests/support/TempDir.h"
 

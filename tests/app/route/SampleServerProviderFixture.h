@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "app/route/AppHolder.h"
-#include "app/route/QuonApp.h"
+#include "app/route/records/AppHolder.h"
+#include "app/route/records/QuonApp.h"
 #include "tests/app/route/OnlineProviderFixture.h"
 #include "tools/sample-server/lib/SampleServer.h"
 

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "app/route/AppHolder.h"
-#include "app/route/OnlineRouteProvider.h"
-#include "app/route/OnlineUserProvider.h"
-#include "app/route/RouteHolder.h"
-#include "app/route/RouteProviderFactory.h"
-#include "app/route/User.h"
-#include "app/route/UserProviderFactory.h"
+#include "app/route/records/AppHolder.h"
+#include "app/route/providers/OnlineRouteProvider.h"
+#include "app/route/accounts/OnlineUserProvider.h"
+#include "app/route/records/RouteHolder.h"
+#include "app/route/providers/RouteProviderFactory.h"
+#include "app/route/records/User.h"
+#include "app/route/accounts/UserProviderFactory.h"
 #include "app/shared/GameEventListener.h"
 #include "app/state/QuonContainer.h"
 #include "engine/core/Engine.h"

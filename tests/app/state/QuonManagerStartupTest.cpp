@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/route/AbstractRouteProvider.h"
-#include "app/route/AppHolder.h"
-#include "app/route/RouteHolder.h"
-#include "app/route/RouteProviderFactory.h"
-#include "app/route/User.h"
+#include "app/route/providers/AbstractRouteProvider.h"
+#include "app/route/records/AppHolder.h"
+#include "app/route/records/RouteHolder.h"
+#include "app/route/providers/RouteProviderFactory.h"
+#include "app/route/records/User.h"
 #include "app/shared/GameEventListener.h"
 #include "app/state/QuonContainer.h"
 #include "engine/core/Engine.h"

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <thread>
 
-#include "app/route/QuonException.h"
-#include "app/route/RouteHolder.h"
-#include "app/route/User.h"
+#include "app/route/records/QuonException.h"
+#include "app/route/records/RouteHolder.h"
+#include "app/route/records/User.h"
 #include "tests/tools/sample-server/SampleServerFixture.h"
 
 namespace samplesrvtest {

@@ -7,10 +7,10 @@
 
 #include <regex>
 
-#include "app/route/RouteHolder.h"
-#include "app/route/QuonApp.h"
-#include "app/route/StartingpointHolder.h"
-#include "app/route/User.h"
+#include "app/route/records/RouteHolder.h"
+#include "app/route/records/QuonApp.h"
+#include "app/route/records/StartingpointHolder.h"
+#include "app/route/records/User.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/sample-server/SampleServerFixture.h"
 

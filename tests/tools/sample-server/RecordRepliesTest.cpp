@@ -7,15 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/route/ARHolder.h"
-#include "app/route/AppHolder.h"
-#include "app/route/ApppoisRoot.h"
-#include "app/route/CompassImageType.h"
-#include "app/route/OptionalFeature.h"
-#include "app/route/QuonException.h"
-#include "app/route/RouteHolder.h"
-#include "app/route/RoutepoisRoot.h"
-#include "app/route/StartingpointHolder.h"
+#include "app/route/records/ARHolder.h"
+#include "app/route/records/AppHolder.h"
+#include "app/route/records/ApppoisRoot.h"
+#include "app/route/records/CompassImageType.h"
+#include "app/route/records/OptionalFeature.h"
+#include "app/route/records/QuonException.h"
+#include "app/route/records/RouteHolder.h"
+#include "app/route/records/RoutepoisRoot.h"
+#include "app/route/records/StartingpointHolder.h"
 #include "tests/tools/sample-server/SampleServerFixture.h"
 
 namespace samplesrvtest {

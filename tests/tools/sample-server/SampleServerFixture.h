@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/route/AbstractRouteProvider.h"
+#include "app/route/providers/AbstractRouteProvider.h"
 #include "engine/json/JsonUtility.h"
 #include "tools/sample-server/lib/SampleServer.h"
 

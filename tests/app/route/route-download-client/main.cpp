@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 
-#include "app/route/AppHolder.h"
-#include "app/route/OnlineRouteProvider.h"
-#include "app/route/QuonApp.h"
-#include "app/route/RouteObject.h"
+#include "app/route/records/AppHolder.h"
+#include "app/route/providers/OnlineRouteProvider.h"
+#include "app/route/records/QuonApp.h"
+#include "app/route/records/RouteObject.h"
 #include "engine/core/Engine.h"
 #include "engine/settings/Settings.h"
 #include "networkingcore/DownloadManager.h"

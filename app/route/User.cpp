@@ -1,7 +1,0 @@
-#include "app/route/User.h"
-
-#include <algorithm>
-
-bool User::hasRoute(const RouteObject& route) const {
-    return std::any_of(routes.begin(), routes.end(), [&](const RouteObject& r) { return r.id == route.id; });
-}

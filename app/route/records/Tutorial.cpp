@@ -1,0 +1,12 @@
+#include "app/route/records/Tutorial.h"
+
+#include "app/route/records/RecordFiles.h"
+#include "engine/core/Log.h"
+
+bool Tutorial::isCached() {
+    if (image.empty() || RecordFiles::isPresent(image)) return true;
+    engine::Log::warning(image + " doesn't exist");
+    return false;
+}
+
+void Tutorial::Delete() { RecordFiles::deleteLocalFile(image); }
