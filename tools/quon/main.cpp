@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +10,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/settings/Settings.h"
+#include "tools/quon/CommandList.h"
 #include "tools/quon/Commands.h"
-#include "tools/quon/Demo.h"
 #include "tools/quon/QuonSession.h"
 
 namespace {
@@ -82,32 +81,14 @@ int main(int argc, char** argv) {
     app.add_option("--network", g.network, "the device's network")->check(CLI::IsMember({"wifi", "mobile", "none"}));
     app.add_flag("-v,--verbose", g.verbose, "echo the engine log's information lines to standard error");
 
-    std::string location;
-    bool json = false;
-    auto* start = app.add_subcommand("start", "run the start-up and show the app, its themes, routes, retailers, "
-                                              "events, app POIs and languages");
-    start->add_option("--location", location, "LAT,LNG: list routes nearest first, with their distance");
-    start->add_flag("--json", json, "print one JSON document");
-
-    int routeId = 0;
-    bool yes = false;
-    auto* download = app.add_subcommand("download", "download a route with its media to the device");
-    download->add_option("ROUTE_ID", routeId, "the route's id")->required();
-    download->add_flag("-y,--yes", yes, "answer the download questions with yes");
-    auto* remove = app.add_subcommand("delete", "remove a downloaded route's files from the device");
-    remove->add_option("ROUTE_ID", routeId, "the route's id")->required();
-
-    std::string email;
-    auto* login = app.add_subcommand("login", "log in; the password is read from standard input or a prompt");
-    login->add_option("EMAIL", email, "the account's email address")->required();
-    auto* registration = app.add_subcommand("register", "create an account; password (twice) from standard input");
-    registration->add_option("EMAIL", email, "the account's email address")->required();
-    auto* reset = app.add_subcommand("reset-password", "ask the route server to reset an account's password");
-    reset->add_option("EMAIL", email, "the account's email address")->required();
-    auto* logout = app.add_subcommand("logout", "forget the stored login");
-
-    auto* demo = app.add_subcommand("demo", "the whole app on the bundled sample server: start online, log in, "
-                                            "download the paid route, start again offline");
+    // Every command's file registers it; each declares its own arguments.
+    auto commands = quoncli::CommandList::make();
+    std::vector<CLI::App*> subcommands;
+    for (const auto& command : commands) {
+        CLI::App* sub = app.add_subcommand(command->name(), command->description());
+        command->configure(*sub);
+        subcommands.push_back(sub);
+    }
 
     try {
         app.parse(argc, argv);
@@ -123,22 +104,9 @@ int main(int argc, char** argv) {
     engine::Log::setMinimumEchoLevel(g.verbose ? engine::LogLevel::Info : engine::LogLevel::Error);
     if (!applySettings(g, configOption->count() > 0)) return quoncli::EXIT_USAGE;
 
-    std::optional<platform::GeoCoordinate> where;
-    if (!location.empty()) {
-        where = quoncli::Commands::parseLocation(location);
-        if (!where) {
-            fmt::print(stderr, "quon: --location wants LAT,LNG in degrees, not {}\n", location);
-            return quoncli::EXIT_USAGE;
-        }
+    const quoncli::CommandContext context{g.device, g.verbose};
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (*subcommands[i]) return commands[i]->run(context);
     }
-
-    if (*start) return quoncli::Commands::start(where, json);
-    if (*download) return quoncli::Commands::download(routeId, yes);
-    if (*remove) return quoncli::Commands::remove(routeId);
-    if (*login) return quoncli::Commands::login(email);
-    if (*registration) return quoncli::Commands::registration(email);
-    if (*reset) return quoncli::Commands::resetPassword(email);
-    if (*logout) return quoncli::Commands::logout();
-    if (*demo) return quoncli::Demo::run(g.device);
     return quoncli::EXIT_USAGE;
 }
