@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "app/map/GeoUtils.h"
+#include "app/shared/GeoUtils.h"
 #include "app/state/QuonContainer.h"
 #include "engine/json/JsonUtility.h"
 

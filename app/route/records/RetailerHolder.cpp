@@ -1,6 +1,6 @@
 #include "app/route/records/RetailerHolder.h"
 
-#include "app/map/GeoUtils.h"
+#include "app/shared/GeoUtils.h"
 #include "app/route/records/RecordFiles.h"
 #include "platform/map/LocationProviders.h"
 

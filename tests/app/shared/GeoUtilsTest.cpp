@@ -1,4 +1,4 @@
-#include "app/map/GeoUtils.h"
+#include "app/shared/GeoUtils.h"
 
 #include <gtest/gtest.h>
 
