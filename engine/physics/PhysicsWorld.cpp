@@ -1,0 +1,352 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include <btBulletCollisionCommon.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/TriggerListener.h"
+
+namespace engine {
+
+namespace {
+
+// Rays are cut here: Bullet's box tests lose all precision on rays of astronomical length.
+constexpr float kMaxRayDistance = 1.0e6f;
+// Bullet keeps a thin skin around convex shapes; small boxes get a thinner one so the skin
+// never eats the whole box.
+constexpr float kDefaultMargin = 0.04f;
+
+btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+// What the current Bullet shape was built from; a change means a new shape.
+struct ShapeKey {
+    ColliderShape::Kind kind = ColliderShape::Kind::Box;
+    glm::vec3 extent{0.0f};  // box half size or mesh scale, world units
+    float radius = 0.0f;
+    const Mesh* mesh = nullptr;
+    std::uint64_t meshVersion = 0;
+    friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    struct Body {
+        Collider* collider = nullptr;
+        Ref<Collider> ref;
+        std::unique_ptr<btCollisionObject> object;
+        std::unique_ptr<btCollisionShape> shape;
+        // Mesh shapes: the triangles and the unscaled tree the scaled shape points into.
+        std::unique_ptr<btTriangleMesh> triangles;
+        std::unique_ptr<btBvhTriangleMeshShape> meshShape;
+        std::shared_ptr<const Mesh> mesh;  // kept alive while Bullet reads its copy's source
+        std::optional<ShapeKey> key;
+        bool inWorld = false;
+    };
+    struct Contact {
+        Ref<Collider> a, b;
+        bool announced = false;  // a listener heard the enter, so an exit is owed
+    };
+    using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+
+    // Only pairs with a trigger on one side, on two different objects, are worth a test.
+    struct PairFilter : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+            auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+            auto* b0 = static_cast<Body*>(o0->getUserPointer());
+            auto* b1 = static_cast<Body*>(o1->getUserPointer());
+            if (!b0 || !b1) return false;
+            if (!b0->collider->isTrigger() && !b1->collider->isTrigger()) return false;
+            return b0->collider->gameObject() != b1->collider->gameObject();
+        }
+    };
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+    PairFilter filter;
+    std::unordered_map<const Collider*, std::unique_ptr<Body>> bodies;
+    std::map<PairKey, Contact> contacts;
+
+    Impl() { world.getPairCache()->setOverlapFilterCallback(&filter); }
+    ~Impl() {
+        for (auto& [c, body] : bodies) {
+            if (body->inWorld) world.removeCollisionObject(body->object.get());
+        }
+    }
+
+    static PairKey keyOf(const Collider& a, const Collider& b) {
+        auto x = a.instanceId(), y = b.instanceId();
+        return x < y ? PairKey{x, y} : PairKey{y, x};
+    }
+
+    // Builds the Bullet shape for the collider as it stands; false when it has none.
+    bool rebuildShape(Body& body, const ColliderShape& s, const ShapeKey& key) {
+        body.shape.reset();
+        body.meshShape.reset();
+        body.triangles.reset();
+        body.mesh.reset();
+        switch (s.kind) {
+        case ColliderShape::Kind::Box: {
+            auto box = std::make_unique<btBoxShape>(toBt(key.extent));
+            const float smallest = std::min({key.extent.x, key.extent.y, key.extent.z});
+            box->setMargin(std::min(kDefaultMargin, smallest * 0.25f));
+            body.shape = std::move(box);
+            break;
+        }
+        case ColliderShape::Kind::Sphere:
+            body.shape = std::make_unique<btSphereShape>(key.radius);
+            break;
+        case ColliderShape::Kind::Mesh: {
+            if (!s.mesh || s.mesh->triangleCount() == 0) return false;
+            body.mesh = s.mesh;
+            body.triangles = std::make_unique<btTriangleMesh>();
+            const auto& v = s.mesh->vertices();
+            const auto& t = s.mesh->triangles();
+            for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+                body.triangles->addTriangle(toBt(v[t[i]]), toBt(v[t[i + 1]]), toBt(v[t[i + 2]]), false);
+            }
+            body.meshShape = std::make_unique<btBvhTriangleMeshShape>(body.triangles.get(), true);
+            body.shape = std::make_unique<btScaledBvhTriangleMeshShape>(body.meshShape.get(), toBt(key.extent));
+            break;
+        }
+        }
+        return true;
+    }
+
+    // Moves the body to its collider's transform, rebuilding the shape when it changed.
+    void sync(Body& body) {
+        const Collider& c = *body.collider;
+        const Transform& t = c.transform();
+        const ColliderShape s = c.shape();
+        const glm::vec3 scale = glm::abs(t.lossyScale());
+        ShapeKey key;
+        key.kind = s.kind;
+        glm::vec3 origin = t.position();
+        switch (s.kind) {
+        case ColliderShape::Kind::Box:
+            key.extent = glm::abs(s.size) * 0.5f * scale;
+            origin = t.transformPoint(s.center);
+            break;
+        case ColliderShape::Kind::Sphere:
+            key.radius = std::abs(s.radius) * std::max({scale.x, scale.y, scale.z});
+            origin = t.transformPoint(s.center);
+            break;
+        case ColliderShape::Kind::Mesh:
+            key.extent = t.lossyScale();
+            key.mesh = s.mesh.get();
+            key.meshVersion = s.mesh ? s.mesh->version() : 0;
+            break;
+        }
+        if (!body.key || !(*body.key == key)) {
+            if (body.inWorld) {
+                world.removeCollisionObject(body.object.get());
+                body.inWorld = false;
+            }
+            body.key = key;
+            if (!rebuildShape(body, s, key)) return;
+            body.object->setCollisionShape(body.shape.get());
+            world.addCollisionObject(body.object.get());
+            body.inWorld = true;
+        }
+        if (!body.inWorld) return;
+        const glm::quat r = t.rotation();
+        body.object->setWorldTransform(btTransform(btQuaternion(r.x, r.y, r.z, r.w), toBt(origin)));
+        world.updateSingleAabb(body.object.get());
+    }
+
+    void syncAll() {
+        for (auto& [c, body] : bodies) sync(*body);
+    }
+
+    // Calls the trigger listeners on `self`'s object about `other`, while both are there
+    // and `self` still takes part.
+    static void deliver(const Ref<Collider>& self, const Ref<Collider>& other, bool enter) {
+        if (!self || !other || !self->isActiveAndEnabled()) return;
+        for (const Ref<Component>& ref : self->gameObject()->componentRefs()) {
+            if (!self || !other) return;
+            Component* comp = ref.get();
+            if (!comp || !comp->isActiveAndEnabled()) continue;
+            auto* listener = dynamic_cast<TriggerListener*>(comp);
+            if (!listener) continue;
+            if (enter) {
+                listener->onTriggerEnter(*other);
+            } else {
+                listener->onTriggerExit(*other);
+            }
+        }
+    }
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>()), engine_(&engine) {
+    stepListener_ = engine.physicsStep.addPersistentListener([this] { step(); });
+}
+
+PhysicsWorld::~PhysicsWorld() { engine_->physicsStep.removeListener(stepListener_); }
+
+PhysicsWorld& PhysicsWorld::of(Engine& engine) {
+    if (auto* world = engine.findService<PhysicsWorld>()) return *world;
+    return engine.addService(std::make_shared<PhysicsWorld>(engine));
+}
+
+void PhysicsWorld::add(Collider& collider) {
+    if (impl_->bodies.count(&collider)) return;
+    auto body = std::make_unique<Impl::Body>();
+    body->collider = &collider;
+    body->ref = Ref<Collider>(&collider);
+    body->object = std::make_unique<btCollisionObject>();
+    body->object->setUserPointer(body.get());
+    body->object->setCollisionFlags(body->object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    impl_->bodies.emplace(&collider, std::move(body));
+}
+
+void PhysicsWorld::remove(Collider& collider) {
+    auto it = impl_->bodies.find(&collider);
+    if (it == impl_->bodies.end()) return;
+    if (it->second->inWorld) impl_->world.removeCollisionObject(it->second->object.get());
+    impl_->bodies.erase(it);
+
+    // The collider's contacts end now; the side still active hears of it.
+    std::vector<Ref<Collider>> owed;
+    for (auto c = impl_->contacts.begin(); c != impl_->contacts.end();) {
+        if (c->second.a.get() == &collider || c->second.b.get() == &collider) {
+            if (c->second.announced) owed.push_back(c->second.a.get() == &collider ? c->second.b : c->second.a);
+            c = impl_->contacts.erase(c);
+        } else {
+            ++c;
+        }
+    }
+    const Ref<Collider> self(&collider);
+    for (const auto& other : owed) Impl::deliver(other, self, false);
+}
+
+void PhysicsWorld::step() {
+    impl_->syncAll();
+    impl_->world.performDiscreteCollisionDetection();
+
+    std::map<Impl::PairKey, Impl::Contact> now;
+    btDispatcher& dispatcher = impl_->dispatcher;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        bool touching = false;
+        for (int p = 0; p < m->getNumContacts() && !touching; ++p) touching = m->getContactPoint(p).getDistance() <= 0.0f;
+        if (!touching) continue;
+        auto* b0 = static_cast<Impl::Body*>(m->getBody0()->getUserPointer());
+        auto* b1 = static_cast<Impl::Body*>(m->getBody1()->getUserPointer());
+        if (!b0 || !b1) continue;
+        const auto key = Impl::keyOf(*b0->collider, *b1->collider);
+        Collider* a = b0->collider->instanceId() < b1->collider->instanceId() ? b0->collider : b1->collider;
+        Collider* b = a == b0->collider ? b1->collider : b0->collider;
+        now.emplace(key, Impl::Contact{Ref<Collider>(a), Ref<Collider>(b), false});
+    }
+
+    struct Pending {
+        Impl::PairKey key;
+        Ref<Collider> a, b;
+        bool enter;
+    };
+    std::vector<Pending> events;
+    for (auto& [key, contact] : impl_->contacts) {
+        auto found = now.find(key);
+        if (found == now.end()) {
+            if (contact.announced) events.push_back({key, contact.a, contact.b, false});
+        } else {
+            found->second.announced = contact.announced;
+        }
+    }
+    for (const auto& [key, contact] : now) {
+        if (!impl_->contacts.count(key)) events.push_back({key, contact.a, contact.b, true});
+    }
+    impl_->contacts = std::move(now);
+
+    for (const auto& e : events) {
+        if (e.enter) {
+            // A contact ended by a listener before its enter was told is not told at all.
+            auto it = impl_->contacts.find(e.key);
+            if (it == impl_->contacts.end()) continue;
+            it->second.announced = true;
+            Impl::deliver(e.a, e.b, true);
+            if (!impl_->contacts.count(e.key)) continue;
+            Impl::deliver(e.b, e.a, true);
+        } else {
+            Impl::deliver(e.a, e.b, false);
+            Impl::deliver(e.b, e.a, false);
+        }
+    }
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask,
+                                                bool hitTriggers) {
+    auto hits = raycastAll(ray, maxDistance, layerMask, hitTriggers);
+    if (hits.empty()) return std::nullopt;
+    return hits.front();
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, std::uint32_t layerMask,
+                                                 bool hitTriggers) {
+    std::vector<RaycastHit> out;
+    if (!(maxDistance > 0.0f)) return out;
+    impl_->syncAll();
+    const float length = std::min(maxDistance, kMaxRayDistance);
+    const btVector3 from = toBt(ray.origin), to = toBt(ray.origin + ray.direction * length);
+
+    struct Callback : btCollisionWorld::AllHitsRayResultCallback {
+        Callback(const btVector3& f, const btVector3& t, std::uint32_t m, bool trig)
+            : AllHitsRayResultCallback(f, t), mask(m), triggers(trig) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const auto* body = static_cast<const Impl::Body*>(o->getUserPointer());
+            if (!body) return false;
+            const Collider& c = *body->collider;
+            if (!triggers && c.isTrigger()) return false;
+            return (mask >> c.layer()) & 1u;
+        }
+        std::uint32_t mask;
+        bool triggers;
+    } callback(from, to, layerMask, hitTriggers);
+    impl_->world.rayTest(from, to, callback);
+
+    // A mesh reports each triangle it crosses; one hit per collider, the nearest.
+    std::map<const Collider*, RaycastHit> nearest;
+    for (int i = 0; i < callback.m_collisionObjects.size(); ++i) {
+        const auto* body = static_cast<const Impl::Body*>(callback.m_collisionObjects[i]->getUserPointer());
+        RaycastHit hit;
+        hit.collider = body->collider;
+        hit.point = toGlm(callback.m_hitPointWorld[i]);
+        hit.normal = toGlm(callback.m_hitNormalWorld[i]);
+        if (glm::length(hit.normal) > 0.0f) hit.normal = glm::normalize(hit.normal);
+        hit.distance = callback.m_hitFractions[i] * length;
+        auto [it, fresh] = nearest.emplace(hit.collider, hit);
+        if (!fresh && hit.distance < it->second.distance) it->second = hit;
+    }
+    for (const auto& [c, hit] : nearest) out.push_back(hit);
+    std::sort(out.begin(), out.end(), [](const RaycastHit& x, const RaycastHit& y) {
+        return x.distance != y.distance ? x.distance < y.distance : x.collider->instanceId() < y.collider->instanceId();
+    });
+    return out;
+}
+
+std::size_t PhysicsWorld::colliderCount() const { return impl_->bodies.size(); }
+
+std::size_t PhysicsWorld::contactCount() const { return impl_->contacts.size(); }
+
+Bounds PhysicsWorld::boundsOf(const Collider& collider) {
+    auto it = impl_->bodies.find(&collider);
+    if (it == impl_->bodies.end()) return Bounds();
+    impl_->sync(*it->second);
+    if (!it->second->inWorld) return Bounds();
+    btVector3 lo, hi;
+    it->second->object->getCollisionShape()->getAabb(it->second->object->getWorldTransform(), lo, hi);
+    return Bounds::fromMinMax(toGlm(lo), toGlm(hi));
+}
+
+}  // namespace engine
