@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/ui/MeshRenderer.h"
 
 namespace engine {
 
@@ -105,6 +106,7 @@ GameObject* Primitives::create(Engine& engine, PrimitiveType type, Transform* pa
     // Fields first, then awake, as with any built object.
     auto batch = engine.beginAwakeBatch();
     go->addComponent<MeshFilter>()->setSharedMesh(mesh(type));
+    go->addComponent<MeshRenderer>()->setLocalBounds(mesh(type)->bounds());
     switch (type) {
     case PrimitiveType::Quad: go->addComponent<MeshCollider>()->setSharedMesh(mesh(type)); break;
     case PrimitiveType::Cube: go->addComponent<BoxCollider>(); break;

@@ -12,8 +12,8 @@ class Engine;
 class GameObject;
 class Transform;
 
-// Built-in shapes: each is an object with a MeshFilter holding the shape's mesh and the
-// matching collider, centred on the object's origin.
+// Built-in shapes: each is an object with a MeshFilter holding the shape's mesh, a
+// MeshRenderer with the mesh's bounds and the matching collider, centred on the origin.
 class Primitives {
 public:
     // A new object named after the type ("Quad", "Cube", "Sphere") unless a name is given.

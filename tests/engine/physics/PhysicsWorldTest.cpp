@@ -11,6 +11,7 @@
 #include "engine/physics/Primitives.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/TriggerListener.h"
+#include "engine/ui/MeshRenderer.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;
@@ -197,6 +198,8 @@ TEST_F(PhysicsWorldTest, PrimitivesCarryTheirMeshBoundsAndCollider) {
         EXPECT_GT(mesh->triangleCount(), 0u);
     }
     EXPECT_EQ(quad->getComponent<MeshFilter>()->sharedMesh(), Primitives::mesh(PrimitiveType::Quad));
+    cube->transform().setPosition({0, 3, 0});
+    EXPECT_NEAR(cube->getComponent<MeshRenderer>()->bounds().min().y, 2.5f, 1e-5);
 
     // The quad lies flat as a floor, 2 m wide, 1 m down: a ray straight down hits it,
     // one beside it misses.
