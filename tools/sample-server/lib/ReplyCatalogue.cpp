@@ -256,19 +256,6 @@ const std::string* ReplyCatalogue::reply(Kind kind, std::string_view id, std::st
     return found == replies_.end() ? nullptr : &found->second;
 }
 
-std::string ReplyCatalogue::routesReply(const std::vector<int>& routeIds, std::string_view locale) const {
-    std::string out = "{\"routes\":[";
-    bool first = true;
-    for (int id : routeIds) {
-        const std::string* route = reply(Kind::Route, std::to_string(id), locale);
-        if (!route) continue;
-        if (!first) out += ",";
-        out += *route;
-        first = false;
-    }
-    return out + "]}";
-}
-
 const std::string* ReplyCatalogue::apiApp(std::string_view identifierBase64) const {
     return !apiAppReply_.empty() && identifierBase64 == apiIdentifierBase64_ ? &apiAppReply_ : nullptr;
 }

@@ -33,8 +33,6 @@ public:
     // The reply of a kind for a key (bundle identifier or decimal id) in a language; a
     // language the app does not offer gets the app's first one. Null when unknown.
     const std::string* reply(Kind kind, std::string_view key, std::string_view locale) const;
-    // {"routes": [...]} of the given routes, in order, leaving out unknown ids.
-    std::string routesReply(const std::vector<int>& routeIds, std::string_view locale) const;
 
     int appId() const { return appId_; }
     bool hasRoute(int routeId) const { return routeIds_.count(routeId) != 0; }

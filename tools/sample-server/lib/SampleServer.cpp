@@ -3,11 +3,13 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <set>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -92,12 +94,24 @@ bool SampleServer::start(int port, std::string* error) {
         return false;
     };
 
-    std::optional<SampleContent> content;
+    std::vector<SampleContent> contents;
     if (options_.largeThemes > 0 && options_.largeRoutes > 0) {
-        content = SampleContent::generated(options_.largeThemes, options_.largeRoutes);
+        contents.push_back(SampleContent::generated(options_.largeThemes, options_.largeRoutes));
     } else {
-        content = SampleContent::fromFile(options_.dataDir / "app.json", error);
+        auto content = SampleContent::fromFile(options_.dataDir / "app.json", error);
         if (!content) return false;
+        contents.push_back(std::move(*content));
+        std::vector<std::filesystem::path> more;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(options_.dataDir / "apps", ec)) {
+            if (entry.path().extension() == ".json") more.push_back(entry.path());
+        }
+        std::sort(more.begin(), more.end());
+        for (const auto& file : more) {
+            auto other = SampleContent::fromFile(file, error);
+            if (!other) return false;
+            contents.push_back(std::move(*other));
+        }
     }
 
     std::filesystem::path dbFile = options_.dbFile;
@@ -134,20 +148,29 @@ bool SampleServer::start(int port, std::string* error) {
     std::vector<std::string> warnings;
     const auto hashes = ReplyCatalogue::packageHashes(options_.packagesDir / "Android");
     if (hashes.empty()) notice("[SampleServer] no built content packages in " + options_.packagesDir.string());
-    catalogue_ = ReplyCatalogue::build(*content, storageBaseUrl(), hashes, &warnings);
-    for (const auto& warning : warnings) notice("[SampleServer] " + warning);
-    for (const auto& seed : catalogue_.seedAccounts()) {
-        accounts_.seedAccount(seed.email, seed.username, seed.social, seed.passwordHash);
+    catalogues_.clear();
+    for (const SampleContent& content : contents) {
+        catalogues_.push_back(ReplyCatalogue::build(content, storageBaseUrl(), hashes, &warnings));
     }
-    for (const auto& [code, routeId] : catalogue_.seedCoupons()) accounts_.seedCoupon(code, routeId);
+    for (const auto& warning : warnings) notice("[SampleServer] " + warning);
+    for (const ReplyCatalogue& catalogue : catalogues_) {
+        for (const auto& seed : catalogue.seedAccounts()) {
+            accounts_.seedAccount(seed.email, seed.username, seed.social, seed.passwordHash);
+        }
+        for (const auto& [code, routeId] : catalogue.seedCoupons()) accounts_.seedCoupon(code, routeId);
+    }
 
     routes();
     accountRoutes();
     apiRoutes();
 
-    const std::string bucketRoot = "/bucket/" + catalogue_.bucketName() + "/";
+    // Every app's content build serves the built packages.
     if (std::filesystem::is_directory(options_.packagesDir)) {
-        server_->set_mount_point(bucketRoot + catalogue_.contentFolder() + "Android", options_.packagesDir.string());
+        std::set<std::string> mounted;
+        for (const ReplyCatalogue& catalogue : catalogues_) {
+            const std::string folder = "/bucket/" + catalogue.bucketName() + "/" + catalogue.contentFolder() + "Android";
+            if (mounted.insert(folder).second) server_->set_mount_point(folder, options_.packagesDir.string());
+        }
     }
     if (std::filesystem::is_directory(options_.dataDir / "bucket")) {
         server_->set_mount_point("/bucket", (options_.dataDir / "bucket").string());
@@ -172,6 +195,23 @@ void SampleServer::stop() {
     if (server_) server_->stop();
     if (thread_.joinable()) thread_.join();
     server_.reset();
+}
+
+const std::string* SampleServer::reply(Kind kind, std::string_view key, std::string_view locale) const {
+    for (const ReplyCatalogue& catalogue : catalogues_) {
+        if (const std::string* found = catalogue.reply(kind, key, locale)) return found;
+    }
+    return nullptr;
+}
+
+bool SampleServer::knowsApp(int appId) const {
+    return std::any_of(catalogues_.begin(), catalogues_.end(),
+                       [appId](const ReplyCatalogue& catalogue) { return catalogue.appId() == appId; });
+}
+
+bool SampleServer::knowsRoute(int routeId) const {
+    return std::any_of(catalogues_.begin(), catalogues_.end(),
+                       [routeId](const ReplyCatalogue& catalogue) { return catalogue.hasRoute(routeId); });
 }
 
 bool SampleServer::tokenAccepted(const httplib::Request& req, httplib::Response& res, const std::string& token) const {
@@ -202,7 +242,7 @@ void SampleServer::routes() {
     for (const Lookup& lookup : lookups) {
         server_->Get(std::string("/v2/") + lookup.path, [this, lookup](const httplib::Request& req, httplib::Response& res) {
             if (!tokenAccepted(req, res, options_.accessToken)) return;
-            const std::string* reply = catalogue_.reply(lookup.kind, param(req, lookup.idParam), param(req, "locale"));
+            const std::string* reply = this->reply(lookup.kind, param(req, lookup.idParam), param(req, "locale"));
             if (!reply) return sendError(res, 400, fmt::format("unknown {}", lookup.idParam));
             sendJson(res, 200, *reply);
         });
@@ -212,7 +252,14 @@ void SampleServer::routes() {
         if (!tokenAccepted(req, res, options_.accessToken)) return;
         const auto userId = intParam(req, "user_id");
         if (!userId || !accounts_.accountExists(*userId)) return sendError(res, 400, "unknown user_id");
-        sendJson(res, 200, catalogue_.routesReply(accounts_.routesOf(*userId), param(req, "locale")));
+        std::string routes;
+        for (int routeId : accounts_.routesOf(*userId)) {
+            const std::string* route = reply(Kind::Route, std::to_string(routeId), param(req, "locale"));
+            if (!route) continue;
+            if (!routes.empty()) routes += ",";
+            routes += *route;
+        }
+        sendJson(res, 200, "{\"routes\":[" + routes + "]}");
     });
 
     server_->Get("/v2/createuserroute", [this](const httplib::Request& req, httplib::Response& res) {
@@ -220,9 +267,9 @@ void SampleServer::routes() {
         const auto appId = intParam(req, "app_id");
         const auto userId = intParam(req, "user_id");
         const auto routeId = intParam(req, "route_id");
-        if (!appId || *appId != catalogue_.appId()) return sendError(res, 400, "unknown app_id");
+        if (!appId || !knowsApp(*appId)) return sendError(res, 400, "unknown app_id");
         if (!userId || !accounts_.accountExists(*userId)) return sendError(res, 400, "unknown user_id");
-        if (!routeId || !catalogue_.hasRoute(*routeId)) return sendError(res, 400, "unknown route_id");
+        if (!routeId || !knowsRoute(*routeId)) return sendError(res, 400, "unknown route_id");
         accounts_.acquire(*userId, *routeId);
         sendJson(res, 200, json{{"user_id", *userId}, {"route_id", *routeId}}.dump());
     });
@@ -232,7 +279,7 @@ void SampleServer::routes() {
         const auto userId = intParam(req, "user_id");
         const auto routeId = intParam(req, "route_id");
         if (!userId || !accounts_.accountExists(*userId)) return sendError(res, 400, "unknown user_id");
-        if (!routeId || !catalogue_.hasRoute(*routeId)) return sendError(res, 400, "unknown route_id");
+        if (!routeId || !knowsRoute(*routeId)) return sendError(res, 400, "unknown route_id");
         const auto couponRoute = accounts_.couponRoute(param(req, "code"));
         if (!couponRoute) return sendError(res, 404, "coupon not found");
         if (*couponRoute != *routeId) return sendError(res, 422, "coupon not valid for this route");
@@ -244,7 +291,7 @@ void SampleServer::routes() {
     server_->Post("/v2/downloadhit", [this](const httplib::Request& req, httplib::Response& res) {
         if (!tokenAccepted(req, res, options_.accessToken)) return;
         const auto routeId = intParam(req, "routeid");
-        if (!routeId || !catalogue_.hasRoute(*routeId)) return sendError(res, 400, "unknown routeid");
+        if (!routeId || !knowsRoute(*routeId)) return sendError(res, 400, "unknown routeid");
         const int count = accounts_.addDownloadHit(*routeId);
         sendJson(res, 200, json{{"route_id", *routeId}, {"count", count}}.dump());
     });
@@ -254,7 +301,7 @@ void SampleServer::accountRoutes() {
     server_->Get("/v2/login", [this](const httplib::Request& req, httplib::Response& res) {
         if (!tokenAccepted(req, res, options_.accessToken)) return;
         const auto appId = intParam(req, "user[app_id]");
-        if (!appId || *appId != catalogue_.appId()) return sendError(res, 400, "unknown app_id");
+        if (!appId || !knowsApp(*appId)) return sendError(res, 400, "unknown app_id");
         Account account;
         switch (accounts_.login(param(req, "user[email]"), param(req, "user[password]"), &account)) {
             case AccountStore::LoginResult::UnknownUser: return sendError(res, 404, "user not found");
@@ -267,7 +314,7 @@ void SampleServer::accountRoutes() {
     server_->Get("/v2/register", [this](const httplib::Request& req, httplib::Response& res) {
         if (!tokenAccepted(req, res, options_.accessToken)) return;
         const auto appId = intParam(req, "user[app_id]");
-        if (!appId || *appId != catalogue_.appId()) return sendError(res, 400, "unknown app_id");
+        if (!appId || !knowsApp(*appId)) return sendError(res, 400, "unknown app_id");
         const std::string email = param(req, "user[email]");
         const std::string password = param(req, "user[password]");
         if (email.find('@') == std::string::npos) return sendError(res, 422, "email is invalid");
@@ -288,7 +335,7 @@ void SampleServer::accountRoutes() {
     server_->Get("/v2/resetpassword", [this](const httplib::Request& req, httplib::Response& res) {
         if (!tokenAccepted(req, res, options_.accessToken)) return;
         const auto appId = intParam(req, "app_id");
-        if (!appId || *appId != catalogue_.appId()) return sendError(res, 400, "unknown app_id");
+        if (!appId || !knowsApp(*appId)) return sendError(res, 400, "unknown app_id");
         if (!accounts_.findByEmail(param(req, "email"))) return sendError(res, 404, "user not found");
         // No mail leaves the sample server; the account stays as it is.
         sendJson(res, 200, json{{"message", "reset instructions sent"}}.dump());
@@ -299,13 +346,19 @@ void SampleServer::apiRoutes() {
     server_->Get("/api/apps/(.+)", [this](const httplib::Request& req, httplib::Response& res) {
         if (!tokenAccepted(req, res, options_.apiAccessToken)) return;
         if (!intParam(req, "app_version")) return sendError(res, 400, "unknown app_version");
-        const std::string* reply = catalogue_.apiApp(req.matches[1].str());
+        const std::string* reply = nullptr;
+        for (const ReplyCatalogue& catalogue : catalogues_) {
+            if (!reply) reply = catalogue.apiApp(req.matches[1].str());
+        }
         if (!reply) return sendError(res, 400, "unknown app");
         sendJson(res, 200, *reply);
     });
     server_->Get(R"(/api/projects/(-?\d+)/(-?\d+))", [this](const httplib::Request& req, httplib::Response& res) {
         if (!tokenAccepted(req, res, options_.apiAccessToken)) return;
-        const std::string* reply = catalogue_.apiProjects(std::atoi(req.matches[1].str().c_str()));
+        const std::string* reply = nullptr;
+        for (const ReplyCatalogue& catalogue : catalogues_) {
+            if (!reply) reply = catalogue.apiProjects(std::atoi(req.matches[1].str().c_str()));
+        }
         if (!reply) return sendError(res, 400, "unknown app");
         sendJson(res, 200, *reply);
     });

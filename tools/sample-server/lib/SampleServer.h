@@ -4,7 +4,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "tools/sample-server/lib/AccountStore.h"
 #include "tools/sample-server/lib/ReplyCatalogue.h"
@@ -21,7 +23,9 @@ struct ServerOptions {
     // The bundled sample app of this build: sample/ and its built content packages.
     static ServerOptions bundledSample();
 
-    // Holds app.json (the content) and bucket/ (the storage bucket's files).
+    // Holds app.json (the content), bucket/ (the storage bucket's files) and apps/, whose
+    // *.json files are further client apps of the same server, each with its own bundle
+    // identifier and ids.
     std::filesystem::path dataDir;
     // The built content packages and their build manifest "Android", served as the content
     // build's platform folder of the bucket.
@@ -64,7 +68,8 @@ public:
     std::string baseUrlsLine() const;
 
     AccountStore& accounts() { return accounts_; }
-    const ReplyCatalogue& catalogue() const { return catalogue_; }
+    // The catalogue of app.json (or of the generated app); the others follow it.
+    const ReplyCatalogue& catalogue() const { return catalogues_.front(); }
 
 private:
     void routes();
@@ -72,12 +77,16 @@ private:
     void apiRoutes();
     bool tokenAccepted(const httplib::Request& req, httplib::Response& res, const std::string& token) const;
     void notice(const std::string& line) const;
+    // A reply of any served app; null when none has it.
+    const std::string* reply(ReplyCatalogue::Kind kind, std::string_view key, std::string_view locale) const;
+    bool knowsApp(int appId) const;
+    bool knowsRoute(int routeId) const;
 
     ServerOptions options_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
-    ReplyCatalogue catalogue_;
+    std::vector<ReplyCatalogue> catalogues_{1};
     AccountStore accounts_;
     std::filesystem::path tempDir_;
 };

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+
+#include "app/check/CheckOptions.h"
+#include "app/check/CheckReport.h"
+
+// One content check on a device of its own: an engine in real time on the device folder
+// (a fresh temporary one when none is given, removed afterwards) with a download manager
+// and the check, run until the check ends or time is up.
+class CheckRun {
+public:
+    struct Outcome {
+        CheckReport report;
+        bool timedOut = false;
+    };
+
+    static Outcome execute(const CheckOptions& options, const std::filesystem::path& device, double timeoutSeconds);
+};

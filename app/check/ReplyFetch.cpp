@@ -1,0 +1,61 @@
+#include "app/check/ReplyFetch.h"
+
+#include <memory>
+#include <set>
+
+#include "app/route/providers/OnlineRouteProvider.h"
+#include "engine/core/Uri.h"
+#include "engine/web/WebRequest.h"
+#include "networkingcore/DownloadManager.h"
+#include "networkingcore/PlayerPrefsJob.h"
+
+namespace DM = RerivavOveda::NetworkingCore::DownloadManagement;
+
+engine::Routine ReplyFetch::fetch(std::vector<std::string> urls) {
+    std::vector<std::shared_ptr<DM::Jobs::Job>> jobs;
+    std::vector<std::string> asked;
+    std::set<std::string> seen;
+    for (std::string& url : urls) {
+        if (url.empty() || outcomes_->count(url) || !seen.insert(url).second) continue;
+        (*outcomes_)[url];  // listed now, so a second call never asks again
+        jobs.push_back(std::make_shared<DM::Jobs::PlayerPrefsJob>(
+            manager_, std::vector<engine::Uri>{engine::Uri(url)},
+            [outcomes = outcomes_, url](DM::Jobs::Job&, bool success) {
+                Outcome& outcome = (*outcomes)[url];
+                outcome.ok = success;
+                if (success) outcome.text = OnlineRouteProvider::storedReply(url);
+            }));
+        asked.push_back(std::move(url));
+    }
+    if (jobs.empty()) co_return;
+    if (!manager_) {
+        for (const std::string& url : asked) (*outcomes_)[url].reason = "no download manager";
+        co_return;
+    }
+    co_await manager_->yieldBatch(std::move(jobs), {}, {}, {});
+
+    std::vector<std::pair<std::string, std::shared_ptr<engine::WebRequest>>> retries;
+    for (const std::string& url : asked) {
+        if (!(*outcomes_)[url].ok) retries.emplace_back(url, engine::WebRequest::get(url));
+    }
+    for (auto& retry : retries) retry.second->send();
+    for (auto& retry : retries) {
+        co_await retry.second;
+        const auto& request = retry.second;
+        Outcome& outcome = (*outcomes_)[retry.first];
+        switch (request->result()) {
+            case engine::WebRequestResult::ConnectionError:
+                outcome.unreachable = true;
+                outcome.reason = "no reply: " + request->error();
+                break;
+            case engine::WebRequestResult::ProtocolError: outcome.reason = request->error(); break;
+            default: outcome.reason = "the reply could not be stored"; break;
+        }
+    }
+}
+
+const ReplyFetch::Outcome& ReplyFetch::outcome(const std::string& url) const {
+    static const Outcome never{false, {}, "not fetched", false};
+    auto found = outcomes_->find(url);
+    return found == outcomes_->end() ? never : found->second;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Routine.h"
+
+namespace RerivavOveda::NetworkingCore::DownloadManagement {
+class DownloadManager;
+}
+
+// The route server's JSON replies as the app fetches them: one preference-store job per URL
+// in one batch of the download manager, so each reply is stored under its request URL.
+// A URL whose job failed is asked once more with a plain GET, only to tell why (status line
+// or connection error), since the job itself keeps no reason.
+class ReplyFetch {
+public:
+    struct Outcome {
+        bool ok = false;
+        std::string text;    // the stored reply ("{}" for an HTTP 400, as the app stores it)
+        std::string reason;  // why it failed
+        bool unreachable = false;  // no reply at all: refused, not resolved, dropped
+    };
+
+    explicit ReplyFetch(RerivavOveda::NetworkingCore::DownloadManagement::DownloadManager* manager) : manager_(manager) {}
+
+    // Fetches the URLs not fetched before, each once. The object must outlive the routine.
+    engine::Routine fetch(std::vector<std::string> urls);
+    // The outcome of a fetched URL; a failed one for a URL never fetched.
+    const Outcome& outcome(const std::string& url) const;
+    std::size_t fetched() const { return outcomes_->size(); }
+
+private:
+    RerivavOveda::NetworkingCore::DownloadManagement::DownloadManager* manager_;
+    // Shared with the jobs' callbacks, which may come after a stopped routine.
+    std::shared_ptr<std::map<std::string, Outcome>> outcomes_ = std::make_shared<std::map<std::string, Outcome>>();
+};
