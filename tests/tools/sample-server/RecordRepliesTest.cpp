@@ -254,7 +254,7 @@ TEST_F(RecordRepliesTest, UnknownIdsAndMalformedRequestsAreRefused) {
     for (const std::string& url : {route(ARP::API_ROUTES_FOR_THEME, TOKEN, 999, "nl", ""),
                                    route(ARP::API_GET_STARTINGPOINT, TOKEN, "abc", "nl"),
                                    route(ARP::API_AR_FOR_POI, TOKEN, 1, "nl"),
-                                   route(ARP::API_GET_THEMES, TOKEN, 13, "nl", "")}) {
+                                   route(ARP::API_GET_THEMES, TOKEN, 99, "nl", "")}) {
         auto res = get(url);
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 400) << url;

@@ -204,9 +204,11 @@ const std::string* SampleServer::reply(Kind kind, std::string_view key, std::str
     return nullptr;
 }
 
-bool SampleServer::knowsApp(int appId) const {
-    return std::any_of(catalogues_.begin(), catalogues_.end(),
-                       [appId](const ReplyCatalogue& catalogue) { return catalogue.appId() == appId; });
+const ReplyCatalogue* SampleServer::appCatalogue(int appId) const {
+    for (const ReplyCatalogue& catalogue : catalogues_) {
+        if (catalogue.appId() == appId) return &catalogue;
+    }
+    return nullptr;
 }
 
 bool SampleServer::knowsRoute(int routeId) const {
@@ -267,9 +269,11 @@ void SampleServer::routes() {
         const auto appId = intParam(req, "app_id");
         const auto userId = intParam(req, "user_id");
         const auto routeId = intParam(req, "route_id");
-        if (!appId || !knowsApp(*appId)) return sendError(res, 400, "unknown app_id");
+        const ReplyCatalogue* app = appId ? appCatalogue(*appId) : nullptr;
+        if (!app) return sendError(res, 400, "unknown app_id");
         if (!userId || !accounts_.accountExists(*userId)) return sendError(res, 400, "unknown user_id");
-        if (!routeId || !knowsRoute(*routeId)) return sendError(res, 400, "unknown route_id");
+        // A route of another app of this server cannot be acquired through this one.
+        if (!routeId || !app->hasRoute(*routeId)) return sendError(res, 400, "unknown route_id");
         accounts_.acquire(*userId, *routeId);
         sendJson(res, 200, json{{"user_id", *userId}, {"route_id", *routeId}}.dump());
     });
@@ -301,7 +305,7 @@ void SampleServer::accountRoutes() {
     server_->Get("/v2/login", [this](const httplib::Request& req, httplib::Response& res) {
         if (!tokenAccepted(req, res, options_.accessToken)) return;
         const auto appId = intParam(req, "user[app_id]");
-        if (!appId || !knowsApp(*appId)) return sendError(res, 400, "unknown app_id");
+        if (!appId || !appCatalogue(*appId)) return sendError(res, 400, "unknown app_id");
         Account account;
         switch (accounts_.login(param(req, "user[email]"), param(req, "user[password]"), &account)) {
             case AccountStore::LoginResult::UnknownUser: return sendError(res, 404, "user not found");
@@ -314,7 +318,7 @@ void SampleServer::accountRoutes() {
     server_->Get("/v2/register", [this](const httplib::Request& req, httplib::Response& res) {
         if (!tokenAccepted(req, res, options_.accessToken)) return;
         const auto appId = intParam(req, "user[app_id]");
-        if (!appId || !knowsApp(*appId)) return sendError(res, 400, "unknown app_id");
+        if (!appId || !appCatalogue(*appId)) return sendError(res, 400, "unknown app_id");
         const std::string email = param(req, "user[email]");
         const std::string password = param(req, "user[password]");
         if (email.find('@') == std::string::npos) return sendError(res, 422, "email is invalid");
@@ -335,7 +339,7 @@ void SampleServer::accountRoutes() {
     server_->Get("/v2/resetpassword", [this](const httplib::Request& req, httplib::Response& res) {
         if (!tokenAccepted(req, res, options_.accessToken)) return;
         const auto appId = intParam(req, "app_id");
-        if (!appId || !knowsApp(*appId)) return sendError(res, 400, "unknown app_id");
+        if (!appId || !appCatalogue(*appId)) return sendError(res, 400, "unknown app_id");
         if (!accounts_.findByEmail(param(req, "email"))) return sendError(res, 404, "user not found");
         // No mail leaves the sample server; the account stays as it is.
         sendJson(res, 200, json{{"message", "reset instructions sent"}}.dump());

@@ -79,7 +79,8 @@ private:
     void notice(const std::string& line) const;
     // A reply of any served app; null when none has it.
     const std::string* reply(ReplyCatalogue::Kind kind, std::string_view key, std::string_view locale) const;
-    bool knowsApp(int appId) const;
+    // The catalogue of the app with this id; null when no served app has it.
+    const ReplyCatalogue* appCatalogue(int appId) const;
     bool knowsRoute(int routeId) const;
 
     ServerOptions options_;
