@@ -2,14 +2,16 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/ui/Color.h"
+#include "engine/ui/RichText.h"
 
 namespace engine {
 
-// A UI text label. With rich text on, the text may carry markup tags (bold, colour, size)
-// that the renderer interprets; the text itself is stored as given.
+// A UI text label. With rich text on, the text may carry markup tags (bold, colour, size;
+// see RichText) that are read, not shown; the text itself is stored as given.
 class TextLabel : public ComponentOf<TextLabel> {
 public:
     const std::string& text() const { return text_; }
@@ -23,6 +25,11 @@ public:
 
     bool richText() const { return richText_; }
     void setRichText(bool richText) { richText_ = richText; }
+
+    // The text as styled runs: one plain run without rich text.
+    std::vector<TextRun> runs() const;
+    // What a reader sees: the text without the tags that were read.
+    std::string shownText() const;
 
 private:
     std::string text_;
