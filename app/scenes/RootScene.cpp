@@ -6,6 +6,7 @@
 #include "app/route/providers/OfflineRouteProvider.h"
 #include "app/route/providers/OnlineRouteProvider.h"
 #include "app/route/providers/RouteProviderFactory.h"
+#include "app/scenes/PopupLayer.h"
 #include "app/shared/FloatVariable.h"
 #include "app/shared/GameEvent.h"
 #include "app/state/AnalyticsManager.h"
@@ -71,6 +72,7 @@ void RootScene::build(engine::Scene&) {
     factory->_offlineRouteProvider = offline;
 
     control->addComponent<AnalyticsManager>();
+    PopupLayer::build(engine, asset<FloatVariable>(engine, DOWNLOAD_PROGRESS));
 
     // Last, so the providers and the factory are awake before the manager starts up.
     auto* manager = control->addComponent<ApiManagement::QuonManager>();

@@ -11,7 +11,8 @@ class SceneManager;
 // The editor content of the app's first scene, which stays loaded for the run: the
 // "GameControl" object with the download manager, the caching facade, both route providers,
 // the factory that chooses between them, the analytics front and the app manager; its
-// "LanguageData" child carrying the language source; and the data assets they share. The
+// "LanguageData" child carrying the language source; the popups and their overlay parent
+// (PopupLayer); and the data assets they share. The
 // assets are also listed in the engine's Resources under their names, so screens and the
 // front end find the same instances.
 class RootScene {
@@ -29,6 +30,8 @@ public:
     static constexpr std::string_view PROGRESS = "ProgressFloat";
     static constexpr std::string_view ROUTE_PROGRESS = "RouteProgressFloat";
     static constexpr std::string_view IMAGES_PROGRESS = "ImagesFloat";
+    // What the popups' progress dialog shows; downloads write it.
+    static constexpr std::string_view DOWNLOAD_PROGRESS = "DownloadProgress";
 
     // The built-in Dutch translation of the app's fixed terms.
     static std::string_view defaultTranslation();
