@@ -10,6 +10,7 @@ packages=(
   libbullet-dev libcairo2-dev librsvg2-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-botocore curl zip unzip openssl
+  chromium
 )
 
 missing=()
