@@ -1,10 +1,5 @@
 // bin/quon as its users run it, against the sample route server on 127.0.0.1: what each
 // command prints and its exit status.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -15,56 +10,17 @@
 #include <vector>
 
 #include "tests/support/TempDir.h"
+#include "tests/tools/quon/QuonProcess.h"
 #include "tools/sample-server/lib/SampleServer.h"
 
-extern char** environ;
-
 namespace {
+
+using quontest::Outcome;
+using quontest::quon;
 
 constexpr const char* DEMO_EMAIL = "demo@havenstad.example";
 constexpr const char* DEMO_PASSWORD = "Haven&Kade=2027";
 constexpr int PAID_ROUTE = 1003;
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs bin/quon with the arguments, standard input from the text, in the folder.
-Outcome quon(const testsupport::TempDir& dir, std::vector<std::string> args, const std::string& input = "") {
-    const std::string binary = std::string(QUON_BINARY_DIR) + "/bin/quon";
-    const auto in = dir.write("stdin.txt", input);
-    const auto out = dir / "stdout.txt";
-    const auto err = dir / "stderr.txt";
-    args.insert(args.begin(), binary);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Outcome run;
-    pid_t pid = -1;
-    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = slurp(out);
-    run.err = slurp(err);
-    return run;
-}
 
 // One sample server for the binary; each test has its own device folder.
 class QuonCliTest : public testing::Test {
@@ -113,7 +69,7 @@ TEST_F(QuonCliTest, UsageErrorsExitWithTwoAndEveryCommandHasHelp) {
         Outcome run = quon(work, args);
         EXPECT_EQ(run.status, 2) << testing::PrintToString(args) << run.err;
     }
-    for (const char* command : {"start", "download", "delete", "login", "register", "reset-password", "logout", "demo"}) {
+    for (const char* command : {"start", "download", "delete", "login", "register", "reset-password", "logout", "demo", "check"}) {
         Outcome run = quon(work, {command, "--help"});
         EXPECT_EQ(run.status, 0) << command;
         EXPECT_NE(run.out.find("Usage"), std::string::npos) << command << run.out;
