@@ -3,6 +3,10 @@
 #include "platform/ar/DeviceARSessionSystem.h"
 #include "platform/ar/IARSessionSystem.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace platform {
 
 // Where AR code finds the session framework. The device's framework belongs to the
@@ -12,6 +16,8 @@ namespace platform {
 class ARFramework {
 public:
     static DeviceARSessionSystem& device();
+    // The device framework of that engine: the one its components (sessions, managers) use.
+    static DeviceARSessionSystem& deviceOf(engine::Engine& engine);
     static IARSessionSystem& session();
     // nullptr goes back to the device's framework. The caller keeps the replacement alive
     // until it is replaced.

@@ -1,5 +1,6 @@
 #include "platform/ar/DeviceARSessionSystem.h"
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <utility>
@@ -7,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/settings/Settings.h"
+#include "platform/ar/ARSession.h"
 
 namespace platform {
 
@@ -28,6 +30,26 @@ void DeviceARSessionSystem::configure(const engine::Settings& settings) {
         } else {
             engine::Log::warning("[AR] unknown " + std::string(SUPPORT_SETTING) +
                                  " (supported, unsupported, needs_install or undetermined)");
+        }
+    }
+    if (auto text = settings.get(IMAGE_TRACKING_SETTING)) {
+        if (*text == "supported") {
+            imageTracking_ = ImageTrackingSupport::Supported;
+        } else if (*text == "missing") {
+            imageTracking_ = ImageTrackingSupport::Missing;
+        } else if (*text == "fixed_libraries") {
+            imageTracking_ = ImageTrackingSupport::FixedLibraries;
+        } else {
+            engine::Log::warning("[AR] unknown " + std::string(IMAGE_TRACKING_SETTING) +
+                                 " (supported, missing or fixed_libraries)");
+        }
+    }
+    if (auto path = settings.get(WORLD_SETTING); path && !path->empty()) {
+        std::string reason;
+        if (auto script = ARWorldScript::load(*path, &reason)) {
+            playWorld(std::move(*script));
+        } else {
+            engine::Log::warning("[AR] world script refused: " + reason);
         }
     }
     if (auto text = settings.get(INSTALL_SETTING)) {
@@ -76,6 +98,72 @@ void DeviceARSessionSystem::setState(ARSessionState state) {
     stateChanged_.invoke(ARSessionStateChangedEventArgs{state});
 }
 
+NotTrackingReason DeviceARSessionSystem::notTrackingReason() const {
+    return running_ ? world_.notTrackingReason() : NotTrackingReason::None;
+}
+
+void DeviceARSessionSystem::playWorld(ARWorldScript script) {
+    world_ = ARWorld(std::move(script));
+    elapsed_ = 0.0;
+}
+
+void DeviceARSessionSystem::deinitializeLoader() {
+    loaderInitialized_ = false;
+    world_.reset();
+    elapsed_ = 0.0;
+}
+
+void DeviceARSessionSystem::sessionEnabled(ARSession& session) {
+    if (std::find(sessions_.begin(), sessions_.end(), &session) == sessions_.end()) sessions_.push_back(&session);
+}
+
+void DeviceARSessionSystem::sessionDisabled(ARSession& session) { std::erase(sessions_, &session); }
+
+void DeviceARSessionSystem::addFrameListener(ARFrameListener* listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) listeners_.push_back(listener);
+}
+
+void DeviceARSessionSystem::removeFrameListener(ARFrameListener* listener) { std::erase(listeners_, listener); }
+
+void DeviceARSessionSystem::schedule(int frames, std::function<void()> done) {
+    work_.push_back(Work{std::max(frames, 1), std::move(done)});
+}
+
+bool DeviceARSessionSystem::takeCpuImage() {
+    if (cpuImagesOut_ >= CPU_IMAGE_POOL) return false;
+    ++cpuImagesOut_;
+    return true;
+}
+
+void DeviceARSessionSystem::releaseCpuImage() {
+    if (cpuImagesOut_ > 0) --cpuImagesOut_;
+}
+
+void DeviceARSessionSystem::runSession() {
+    if (support_ != ARDeviceSupport::Supported) {
+        setState(answerFor(support_));
+        return;
+    }
+    const bool matchFrameRate =
+        std::any_of(sessions_.begin(), sessions_.end(), [](const ARSession* s) { return s->matchFrameRate(); });
+    if (!running_) {
+        running_ = true;
+        if (engine_) frameRateBefore_ = engine_->time().targetFrameRate;
+    } else if (engine_) {
+        elapsed_ += engine_->time().deltaTime;
+    }
+    if (engine_ && matchFrameRate) engine_->time().targetFrameRate = CAMERA_FRAME_RATE;
+    world_.advance(elapsed_);
+    setState(world_.tracking() ? ARSessionState::SessionTracking : ARSessionState::SessionInitializing);
+}
+
+void DeviceARSessionSystem::stopSession() {
+    if (!running_) return;
+    running_ = false;
+    if (engine_ && frameRateBefore_ > 0) engine_->time().targetFrameRate = frameRateBefore_;
+    setState(support_ == ARDeviceSupport::Supported ? ARSessionState::Ready : answerFor(support_));
+}
+
 void DeviceARSessionSystem::collect() {
     // A capability change is news only to someone who has had an answer already; before
     // the first check, and during an install, the next answer carries it.
@@ -99,6 +187,25 @@ void DeviceARSessionSystem::collect() {
         }
         setState(answerFor(support_));
         job.operation->complete();
+    }
+
+    if (loaderInitialized_ && !sessions_.empty()) {
+        runSession();
+    } else {
+        stopSession();
+    }
+    // Work scheduled by what runs below waits for a later frame.
+    std::vector<Work> work = std::exchange(work_, {});
+    for (Work& item : work) {
+        if (--item.frames > 0) {
+            work_.push_back(std::move(item));
+        } else {
+            item.done();
+        }
+    }
+    std::vector<ARFrameListener*> listeners = listeners_;
+    for (ARFrameListener* listener : listeners) {
+        if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) listener->onARFrame(world_);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Event.h"
 #include "platform/ar/ARSessionState.h"
+#include "platform/ar/ARTrackingTypes.h"
 
 namespace platform {
 
@@ -25,6 +26,8 @@ public:
     // Installs what the device lacks; when it ends, state() tells the outcome.
     virtual std::shared_ptr<engine::AsyncOperation> install() = 0;
     virtual engine::Event<const ARSessionStateChangedEventArgs&>& stateChanged() = 0;
+    // Why a running session does not track; None while it tracks or does not run.
+    virtual NotTrackingReason notTrackingReason() const = 0;
 };
 
 }  // namespace platform
