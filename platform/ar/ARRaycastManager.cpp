@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "platform/ar/ARPlaneManager.h"
+#include "platform/ar/ARSessionOrigin.h"
 
 namespace platform {
 
@@ -13,12 +14,21 @@ ARPlaneManager* ARRaycastManager::planeManager() const {
     return engine().findObjectOfType<ARPlaneManager>();
 }
 
-bool ARRaycastManager::raycast(glm::vec3 origin, glm::vec3 direction, std::vector<ARRaycastHit>& hits,
-                               TrackableType mask) const {
+bool ARRaycastManager::raycast(glm::vec2 screenPoint, std::vector<ARRaycastHit>& hits, TrackableType mask) const {
+    auto* origin = getComponentInParent<ARSessionOrigin>(true);
+    if (!origin || !origin->camera()) {
+        hits.clear();
+        return false;
+    }
+    return raycast(origin->camera()->screenPointToRay(screenPoint), hits, mask);
+}
+
+bool ARRaycastManager::raycast(const engine::Ray& ray, std::vector<ARRaycastHit>& hits, TrackableType mask) const {
     hits.clear();
     ARPlaneManager* planes = planeManager();
-    if (!planes || glm::length(direction) <= 0.0f) return false;
-    direction = glm::normalize(direction);
+    if (!planes) return false;
+    const glm::vec3 origin = ray.origin;
+    const glm::vec3 direction = ray.direction;
     for (ARPlane* plane : planes->trackables()) {
         if (plane->trackingState() == TrackingState::None) continue;
         const Pose center = plane->centerPose();

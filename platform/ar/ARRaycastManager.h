@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ray.h"
 #include "platform/ar/ARRaycastHit.h"
 
 namespace platform {
@@ -19,7 +20,10 @@ class ARPlaneManager;
 class ARRaycastManager : public engine::ComponentOf<ARRaycastManager> {
 public:
     // The hits nearest first (equal distances in plane order); false when there is none.
-    bool raycast(glm::vec3 origin, glm::vec3 direction, std::vector<ARRaycastHit>& hits, TrackableType mask) const;
+    bool raycast(const engine::Ray& ray, std::vector<ARRaycastHit>& hits, TrackableType mask) const;
+    // Through a screen point (pixels, origin bottom left) of the session origin's camera;
+    // no hits without an origin camera.
+    bool raycast(glm::vec2 screenPoint, std::vector<ARRaycastHit>& hits, TrackableType mask) const;
 
 private:
     ARPlaneManager* planeManager() const;
