@@ -20,8 +20,10 @@ void AndroidInifiteMock::MockPlaneAt(glm::vec3 position, engine::Scene* scene) {
         // The quad faces -z; a quarter turn about x lays it flat, facing up.
         plane->transform().setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
         plane->setTag(PLANE_TAG);
-        plane->addComponent<engine::MeshRenderer>()->setSharedMaterial(m_PlaneMat);
-        // The primitive may bring its collider already; one is enough for the rays.
+        auto* renderer = plane->getComponent<engine::MeshRenderer>();
+        if (!renderer) renderer = plane->addComponent<engine::MeshRenderer>();
+        renderer->setSharedMaterial(m_PlaneMat);
+        // The quad primitive brings its mesh collider; a second one would only double the hits.
         if (!plane->getComponent<engine::MeshCollider>()) plane->addComponent<engine::MeshCollider>();
         if (scene) engine().scenes().moveGameObjectToScene(plane, scene);
         instance = plane;

@@ -1,5 +1,7 @@
 #include "platform/ar/ARTrackedImageManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 
 namespace platform {
@@ -41,6 +43,12 @@ void ARTrackedImageManager::onARFrame(const ARWorld& world) {
             trackable.transform().setLocalPosition(image.pose.position);
             trackable.transform().setLocalRotation(image.pose.rotation);
         });
+    // The tracker reports every fully tracked image in each frame, moved or not.
+    for (ARTrackedImage* image : images_.all()) {
+        const bool reported = std::find(changes.added.begin(), changes.added.end(), image) != changes.added.end() ||
+                              std::find(changes.updated.begin(), changes.updated.end(), image) != changes.updated.end();
+        if (!reported && image->trackingState() == TrackingState::Tracking) changes.updated.push_back(image);
+    }
     if (changes.empty()) return;
     trackedImagesChanged.invoke(changes);
     for (ARTrackedImage* image : changes.removed) engine().destroy(image->gameObject());

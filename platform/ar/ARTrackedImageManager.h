@@ -15,7 +15,8 @@ namespace platform {
 using ARTrackedImagesChangedEventArgs = TrackableChanges<ARTrackedImage>;
 
 // Finds the printed images of its library in the world. While enabled, with a back end,
-// it raises trackedImagesChanged at most once per frame. Without a library of its own it
+// it raises trackedImagesChanged once per frame while there is news: images found, moved
+// or lost, and every fully tracked image as updated. Without a library of its own it
 // uses the app's built-in one (the world script's "library"). An image whose name the
 // library does not hold is never reported; one that leaves the library is removed.
 class ARTrackedImageManager : public engine::ComponentOf<ARTrackedImageManager, ARTrackableManager> {
