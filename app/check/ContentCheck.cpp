@@ -10,7 +10,7 @@
 #include "app/check/MediaInventory.h"
 #include "app/check/ReplyFetch.h"
 #include "app/route/providers/AbstractRouteProvider.h"
-#include "app/route/providers/RequestLog.h"
+#include "app/shared/RequestLog.h"
 #include "app/route/records/ARHolder.h"
 #include "app/route/records/AppHolder.h"
 #include "app/route/records/ApppoisRoot.h"

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/check/CheckReport.h"
-#include "app/route/providers/RequestLog.h"
+#include "app/shared/RequestLog.h"
 #include "app/route/records/RecordFiles.h"
 #include "app/route/records/RouteDetails.h"
 #include "engine/core/Uri.h"

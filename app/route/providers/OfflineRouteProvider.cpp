@@ -13,7 +13,7 @@
 #include "app/route/records/OptionalFeature.h"
 #include "app/route/records/QuonApp.h"
 #include "app/route/records/RecordFiles.h"
-#include "app/route/providers/RequestLog.h"
+#include "app/shared/RequestLog.h"
 #include "app/route/records/RouteHolder.h"
 #include "app/route/records/RouteObject.h"
 #include "app/route/records/RoutepoisRoot.h"

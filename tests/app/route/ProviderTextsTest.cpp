@@ -4,7 +4,7 @@
 
 #include "app/route/records/EventKeyRenaming.h"
 #include "app/route/records/JsonPresence.h"
-#include "app/route/providers/RequestLog.h"
+#include "app/shared/RequestLog.h"
 #include "app/route/records/TranslationFile.h"
 
 namespace {

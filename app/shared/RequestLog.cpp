@@ -1,4 +1,4 @@
-#include "app/route/providers/RequestLog.h"
+#include "app/shared/RequestLog.h"
 
 std::string RequestLog::masked(std::string_view url) {
     constexpr std::string_view kName = "access_token=";

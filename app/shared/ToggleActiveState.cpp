@@ -1,0 +1,5 @@
+#include "app/shared/ToggleActiveState.h"
+
+void ToggleActiveState::Toggle() {
+    if (image) image->setEnabled(!image->isActiveAndEnabled());
+}
