@@ -66,6 +66,7 @@ void RootScene::build(engine::Scene&) {
                                             static_cast<AbstractRouteProvider*>(offline)}) {
         provider->m_DownloadManager = downloads;
         provider->m_CachingFacade = facade;
+        provider->container = container;
     }
     auto* factory = control->addComponent<RouteProviderFactory>();
     factory->_onlineRouteProvider = online;

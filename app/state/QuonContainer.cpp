@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -106,18 +107,42 @@ void QuonContainer::SetSelectedTheme(std::string_view themeName) {
 
 std::vector<std::shared_ptr<Startingpoint>> QuonContainer::getAllStartingPoints() const {
     std::vector<std::shared_ptr<Startingpoint>> points;
+    std::set<int> sharedIds;
     for (const auto& r : getAllRoutes()) {
+        if (!r->route.hasStartingpoint) continue;
         const int id = r->route.startingpoint_id;
-        if (std::ranges::any_of(points, [id](const auto& sp) { return sp->id == id; })) continue;
+        if (id != 0 && !sharedIds.insert(id).second) continue;
         points.emplace_back(serverApp, &r->route.startingpoint);
     }
     return points;
 }
 
+std::shared_ptr<Startingpoint> QuonContainer::startingPointOf(const RouteObject& route) const {
+    if (route.route.startingpoint_id == 0) {
+        if (!route.route.hasStartingpoint) return nullptr;
+        // The route's own point, as getAllStartingPoints() hands it out; a route of an
+        // earlier filling gets a copy.
+        for (const auto& r : getAllRoutes()) {
+            if (r.get() == &route) return {serverApp, &r->route.startingpoint};
+        }
+        return std::make_shared<Startingpoint>(route.route.startingpoint);
+    }
+    for (const auto& r : getAllRoutes()) {
+        if (r->route.startingpoint_id == route.route.startingpoint_id && r->route.hasStartingpoint) {
+            return {serverApp, &r->route.startingpoint};
+        }
+    }
+    return nullptr;
+}
+
 std::vector<QuonContainer::RouteRef> QuonContainer::routesWithStartingpoint(const Startingpoint& sp) const {
     std::vector<RouteRef> routes;
-    for (auto& r : getAllRoutes())
-        if (r->route.startingpoint_id == sp.id) routes.push_back(std::move(r));
+    for (auto& r : getAllRoutes()) {
+        const bool inGroup = sp.derivedFromRoute != 0
+                                 ? r->id == sp.derivedFromRoute && r->route.startingpoint_id == 0
+                                 : r->route.startingpoint_id != 0 && r->route.startingpoint_id == sp.id;
+        if (inGroup) routes.push_back(std::move(r));
+    }
     return routes;
 }
 

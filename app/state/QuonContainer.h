@@ -64,6 +64,31 @@ public:
     // hands over a record it no longer reshapes: routes are pointers into its lists. The
     // user, the selected route and the editor-set fields stay.
     void fromQuonApp(std::shared_ptr<QuonApp> app);
+    // Takes a reloaded record of the same app (the reload after a login) and keeps what is
+    // on show: the routes of the selection and the selected route follow their ids into the
+    // new record, in one change of the same collection (its followers stay subscribed);
+    // routes the new record lacks drop out of the selection. Inline because the user
+    // provider, in the library below this one, calls it.
+    void replaceApp(std::shared_ptr<QuonApp> app) {
+        if (!app) return;
+        auto routeWithId = [&app](int id) -> RouteRef {
+            for (Theme& theme : app->themes) {
+                for (RouteObject& route : theme.routes) {
+                    if (route.id == id) return RouteRef(app, &route);
+                }
+            }
+            return nullptr;
+        };
+        std::vector<RouteRef> shown;
+        for (const RouteRef& route : selectedRoutes->Items()) {
+            if (RouteRef now = routeWithId(route->id)) shown.push_back(std::move(now));
+        }
+        if (selectedRoute) {
+            if (RouteRef now = routeWithId(selectedRoute->id)) selectedRoute = std::move(now);
+        }
+        serverApp = std::move(app);
+        selectedRoutes->ReplaceRange(shown);
+    }
 
     std::vector<Theme>& getThemes() { return serverApp->themes; }
     const std::vector<Theme>& getThemes() const { return serverApp->themes; }
@@ -80,9 +105,16 @@ public:
     void setUser(std::shared_ptr<User> user) { u = std::move(user); }
     const std::shared_ptr<User>& getUser() const { return u; }
 
-    // One starting point per starting-point id, taken from the first route that has it.
+    // One starting point per group, in getAllRoutes() order: routes with the same
+    // startingpoint_id share the one of the first of them that has a starting point (the
+    // server gives it to the first only); a route with startingpoint_id 0 is a group of its
+    // own with the point derived from its first POI. Routes without a starting point (the
+    // server had none, or it could not be loaded) are left out.
     std::vector<std::shared_ptr<Startingpoint>> getAllStartingPoints() const;
-    // Every route whose startingpoint_id is sp.id, in getAllRoutes() order.
+    // The starting point of the route's group; null when it has none.
+    std::shared_ptr<Startingpoint> startingPointOf(const RouteObject& route) const;
+    // The routes of sp's group, in getAllRoutes() order: every route whose startingpoint_id
+    // is sp.id, or for a derived point the route it was derived from.
     std::vector<RouteRef> routesWithStartingpoint(const Startingpoint& sp) const;
     // The mean position of all starting points; (0, 0) when there are none.
     platform::GeoCoordinate getCenterPoint() const;

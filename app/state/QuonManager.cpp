@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "app/route/accounts/AbstractUserProvider.h"
 #include "app/route/providers/AbstractRouteProvider.h"
 #include "app/route/records/AppHolder.h"
-#include "app/route/providers/OnlineRouteProvider.h"
 #include "app/route/records/OptionalFeature.h"
 #include "app/route/records/QuonApp.h"
 #include "app/route/records/RouteHolder.h"
@@ -61,6 +61,7 @@ QuonManager::QuonManager(const QuonManager& other)
 QuonManager::~QuonManager() {
     if (languageListener_) platform::Localization::onLanguageApplied().removeListener(languageListener_);
     stopWaitingForARState();
+    stopWaitingForNetwork();
 }
 
 std::string QuonManager::apiUrl() { return ARP::apiUrl(); }
@@ -115,6 +116,13 @@ void QuonManager::beginRun() {
     for (const auto& handle : runRoutines_) scheduler.stop(handle);
     runRoutines_.clear();
     stopWaitingForARState();
+    stopWaitingForNetwork();
+}
+
+void QuonManager::stopWaitingForNetwork() {
+    if (auto event = networkEvent_.lock(); event && networkListener_) event->removeListener(networkListener_);
+    networkEvent_.reset();
+    networkListener_ = 0;
     waitingForNetwork_ = false;
 }
 
@@ -328,10 +336,12 @@ engine::Routine QuonManager::InitializeApp(std::shared_ptr<AppHolder> appHolder)
 }
 
 void QuonManager::InitializeOnNetwork() {
+    stopWaitingForNetwork();
     waitingForNetwork_ = true;
     engine::Ref<QuonManager> self(this);
     auto event = RouteProviderFactory::OnNetworkStateChanged;
-    event->addListener([self, weakEvent = std::weak_ptr<engine::Event<>>(event)] {
+    networkEvent_ = event;
+    networkListener_ = event->addListener([self, weakEvent = std::weak_ptr<engine::Event<>>(event)] {
         if (auto e = weakEvent.lock()) e->removeAllListeners();
         if (!self) return;
         self->beginRun();
@@ -357,9 +367,7 @@ void QuonManager::attemptRestoreLogin(std::function<void(bool)> onSuccess) {
     const std::string stored = prefs.getString(storedLoginKey());
     if (stored.empty()) return;
     auto user = std::make_shared<User>(engine::JsonUtility::FromJson<User>(stored).value_or(User{}));
-    const std::string routesKey =
-        ARP::formatRequest(ARP::API_ROUTES_FOR_USER, accessToken(), user->userid, OnlineRouteProvider::locale());
-    const std::string routes = prefs.getString(routesKey);
+    const std::string routes = prefs.getString(AbstractUserProvider::storedUserRoutesKey(user->userid));
     if (!routes.empty()) {
         if (auto holder = engine::JsonUtility::FromJson<RouteHolder>(routes)) user->setRoutes(std::move(holder->routes));
     }
@@ -379,7 +387,7 @@ UserAccounts::Inputs QuonManager::accountInputs() {
     in.replaceApp = [self](std::shared_ptr<QuonApp> reloaded) {
         if (!self) return;
         self->app = reloaded;
-        if (self->container) self->container->fromQuonApp(std::move(reloaded));
+        if (self->container) self->container->replaceApp(std::move(reloaded));
     };
     in.owner = this;
     return in;
@@ -409,7 +417,8 @@ void QuonManager::attemptLogout() {
 }
 
 void QuonManager::deleteRouteDependencies(RouteObject& r, std::function<void()> onComplete) {
-    r.Delete();
+    if (container) r.DeleteKeepingShared(*container->serverApp);
+    else r.Delete();
     if (onComplete) onComplete();
 }
 

@@ -103,6 +103,7 @@ public:
                                         RegistrationHandler successHandler);
     engine::Routine attemptPasswordReset(std::string email, LoginHandler handler);
     void attemptLogout();
+    // Deletes the route's files but those the container's app still needs, then calls onComplete.
     void deleteRouteDependencies(RouteObject& r, std::function<void()> onComplete);
 
     // The social-login SDK's callbacks.
@@ -126,9 +127,12 @@ private:
     void beginRun();
     void startRunRoutine(engine::Routine routine);
     void stopWaitingForARState();
+    // Takes the network listener of an earlier run off the factory's event.
+    void stopWaitingForNetwork();
     static IRouteProvider* provider();
     // The account routines' inputs: this manager's app record, language source, default
-    // translation, container and event; a login's reload becomes app and refills the container.
+    // translation, container and event; a login's reload becomes app and the container's
+    // record (replaceApp).
     UserAccounts::Inputs accountInputs();
     void raiseLoggedIn(bool value) const;
 
@@ -137,6 +141,9 @@ private:
     engine::ListenerId arStateListener_ = 0;
     platform::LanguageSource ownSource_;
     bool waitingForNetwork_ = false;
+    // The event the network listener was added to (the factory may replace it) and its id.
+    std::weak_ptr<engine::Event<>> networkEvent_;
+    engine::ListenerId networkListener_ = 0;
 };
 
 }  // namespace ApiManagement

@@ -1,6 +1,9 @@
 #include "platform/l10n/Localization.h"
 
 #include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/prefs/Preferences.h"
 #include <utility>
 #include <vector>
 
@@ -12,7 +15,8 @@ struct State {
     std::vector<LanguageSource*> sources;
     std::string language;
     std::string code;
-    std::string remembered;
+    std::string remembered;  // when no engine runs
+    std::string rememberedCode;
     engine::Event<> applied;
     engine::Event<> elements;
 };
@@ -28,6 +32,16 @@ int languageIndexIn(const LanguageSource& source, const std::string& name, const
     return index;
 }
 
+engine::Preferences* runningStore() {
+    engine::Engine* running = engine::Engine::current();
+    return running ? &engine::Preferences::of(*running) : nullptr;
+}
+
+std::string remembered(std::string_view key, const std::string& inMemory) {
+    engine::Preferences* store = runningStore();
+    return store ? store->getString(std::string(key)) : inMemory;
+}
+
 }  // namespace
 
 void Localization::addSource(LanguageSource& source) {
@@ -41,12 +55,17 @@ void Localization::removeSource(const LanguageSource& source) {
 
 const std::string& Localization::currentLanguage() { return state().language; }
 const std::string& Localization::currentLanguageCode() { return state().code; }
-const std::string& Localization::rememberedLanguage() { return state().remembered; }
+std::string Localization::rememberedLanguage() { return remembered(REMEMBERED_LANGUAGE_KEY, state().remembered); }
+
+std::string Localization::rememberedLanguageCode() { return remembered(REMEMBERED_CODE_KEY, state().rememberedCode); }
+
+std::string Localization::languageCodeInEffect() {
+    const State& s = state();
+    return s.language.empty() ? rememberedLanguageCode() : s.code;
+}
 
 void Localization::setLanguageAndCode(std::string name, std::string code, bool rememberLanguage, bool force) {
     State& s = state();
-    if (rememberLanguage) s.remembered = name;
-    if (!force && name == s.language) return;
     if (code.empty()) {
         for (const LanguageSource* source : s.sources) {
             const int index = source->findLanguage(name);
@@ -56,6 +75,16 @@ void Localization::setLanguageAndCode(std::string name, std::string code, bool r
             }
         }
     }
+    if (rememberLanguage) {
+        if (engine::Preferences* store = runningStore()) {
+            store->setString(std::string(REMEMBERED_LANGUAGE_KEY), name);
+            store->setString(std::string(REMEMBERED_CODE_KEY), code);
+        } else {
+            s.remembered = name;
+            s.rememberedCode = code;
+        }
+    }
+    if (!force && name == s.language) return;
     s.language = std::move(name);
     s.code = std::move(code);
     s.elements.invoke();
@@ -89,6 +118,7 @@ void Localization::reset() {
     s.language.clear();
     s.code.clear();
     s.remembered.clear();
+    s.rememberedCode.clear();
     // Localised elements keep their registration: they remove it themselves, by id.
     s.applied = engine::Event<>{};
 }

@@ -22,11 +22,21 @@ public:
 
     static const std::string& currentLanguage();
     static const std::string& currentLanguageCode();
-    // The language chosen by the user, empty until one is remembered.
-    static const std::string& rememberedLanguage();
+    // The language chosen by the user and its code, empty until one is remembered. Like the
+    // device's localisation, the choice is kept in the preference store of the running
+    // engine, so it outlives the process; without a running engine it is kept in memory.
+    static std::string rememberedLanguage();
+    static std::string rememberedLanguageCode();
+    // The code of the current language, or of the remembered one while none is applied
+    // (early in a start, before the app sets its language).
+    static std::string languageCodeInEffect();
 
-    // Applies the language when it is not the current one (or when forced): localised
-    // elements are refreshed, then onLanguageApplied is raised. The language need not be
+    // The preference keys of the remembered language.
+    static constexpr std::string_view REMEMBERED_LANGUAGE_KEY = "l10n.language";
+    static constexpr std::string_view REMEMBERED_CODE_KEY = "l10n.language_code";
+
+    // Remembers the language when asked to, then applies it when it is not the current one
+    // (or when forced): localised elements are refreshed, then onLanguageApplied is raised. The language need not be
     // in any source yet; translations loaded later are found under its name. An empty
     // code is taken from the first source that knows the language.
     static void setLanguageAndCode(std::string name, std::string code, bool rememberLanguage = true,
@@ -45,6 +55,7 @@ public:
     static engine::ListenerId addLocalizedElement(std::function<void()> refresh);
     static void removeLocalizedElement(engine::ListenerId id);
 
+    // Clears the process's state; what the preference store remembers stays with its device.
     static void reset();
 };
 

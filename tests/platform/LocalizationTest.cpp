@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "platform/l10n/LanguageSource.h"
+#include "tests/support/TempDir.h"
 
 using platform::LanguageSource;
 using platform::Localization;
@@ -110,6 +112,25 @@ TEST_F(LocalizationTest, SettingALanguageAppliesAndNotifiesOnlyOnChange) {
     EXPECT_EQ(applied, 3);
     EXPECT_EQ(Localization::rememberedLanguage(), "Nederlands");
     EXPECT_EQ(seen, (std::vector<std::string>{"nl", "nl", "en"}));
+}
+
+TEST_F(LocalizationTest, TheChosenLanguageOutlivesTheProcessOnItsDevice) {
+    testsupport::TempDir device{"quon-l10n"};
+    {
+        engine::Engine running(device.path());
+        Localization::setLanguageAndCode("English", "en");
+        Localization::setLanguageAndCode("Nederlands", "nl", false);  // applied, not chosen
+    }
+    Localization::reset();  // the next start of the app
+    EXPECT_EQ(Localization::rememberedLanguage(), "");  // no device running: nothing to read
+    engine::Engine running(device.path());
+    EXPECT_EQ(Localization::currentLanguageCode(), "");
+    EXPECT_EQ(Localization::rememberedLanguage(), "English");
+    EXPECT_EQ(Localization::rememberedLanguageCode(), "en");
+    EXPECT_EQ(Localization::languageCodeInEffect(), "en");
+    Localization::setLanguageAndCode("Nederlands", "nl", false);
+    EXPECT_EQ(Localization::languageCodeInEffect(), "nl");
+    EXPECT_EQ(Localization::rememberedLanguage(), "English");
 }
 
 TEST_F(LocalizationTest, EmptyCodeComesFromTheSources) {

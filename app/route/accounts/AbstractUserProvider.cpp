@@ -10,8 +10,10 @@
 #include "platform/l10n/Localization.h"
 
 std::string AbstractUserProvider::storedUserRoutesKey(int userid) {
+    // A restore at start-up comes before the app applies its language; the routes were
+    // stored under the language of the last run, which the localisation remembers.
     return AbstractRouteProvider::formatRequest(API_ROUTES_FOR_USER, accessToken(), userid,
-                                                platform::Localization::currentLanguageCode());
+                                                platform::Localization::languageCodeInEffect());
 }
 
 void AbstractUserProvider::attemptRestoreLogin(ResultHandler onSuccess) {

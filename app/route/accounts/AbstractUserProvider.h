@@ -44,7 +44,8 @@ public:
     // The key of the stored login: the login format itself, unfilled.
     static constexpr std::string_view STORED_LOGIN_KEY = API_LOGIN;
     // The key under which the route provider keeps the user's routes: the routes-for-user
-    // request without the base URL, with this token and the current language code.
+    // request without the base URL, with this token and the language code in effect
+    // (the remembered one before a language is applied).
     static std::string storedUserRoutesKey(int userid);
 
     void attemptRestoreLogin(ResultHandler onSuccess) override;

@@ -11,7 +11,7 @@ UserAccounts::Inputs OnlineUserProvider::accountInputs() {
     in.container = container;
     in.loggedInEvent = LoggedInEvent;
     in.replaceApp = [target = container](std::shared_ptr<QuonApp> app) {
-        if (target) target->serverApp = std::move(app);
+        if (target) target->replaceApp(std::move(app));
     };
     in.owner = this;
     return in;

@@ -1,5 +1,6 @@
 #include "app/route/accounts/UserAccounts.h"
 
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -35,6 +36,30 @@ int appIdOf(const UserAccounts::Inputs& in) {
 IRouteProvider* currentRouteProvider() {
     RouteProviderFactory* factory = RouteProviderFactory::Instance.get();
     return factory ? factory->Provider() : nullptr;
+}
+
+// The reload fetches themes and routes but not the starting points, which the start-up
+// loaded into the earlier record: each reloaded route takes the one of its group there (by
+// startingpoint_id; a derived one only from the same route).
+void keepStartingPoints(const QuonApp& earlier, QuonApp& reloaded) {
+    std::map<int, const Startingpoint*> shared;
+    std::map<int, const Startingpoint*> derived;
+    for (const Theme& theme : earlier.themes) {
+        for (const RouteObject& route : theme.routes) {
+            if (!route.route.hasStartingpoint) continue;
+            const int group = route.route.startingpoint_id;
+            if (group == 0) derived.emplace(route.id, &route.route.startingpoint);
+            else shared.emplace(group, &route.route.startingpoint);
+        }
+    }
+    for (Theme& theme : reloaded.themes) {
+        for (RouteObject& route : theme.routes) {
+            const int group = route.route.startingpoint_id;
+            const auto& points = group == 0 ? derived : shared;
+            auto found = points.find(group == 0 ? route.id : group);
+            if (found != points.end()) route.route.setStartingpoint(*found->second);
+        }
+    }
 }
 
 }  // namespace
@@ -123,6 +148,7 @@ engine::Routine UserAccounts::reloadForUser(Inputs in, std::shared_ptr<User> use
         co_return;
     }
 
+    keepStartingPoints(*current, *app);
     if (in.replaceApp) in.replaceApp(app);
 
     // The user's routes are fetched on the owner's time: the login routine ends now. The

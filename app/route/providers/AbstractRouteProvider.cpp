@@ -8,6 +8,7 @@
 #include "app/route/records/RouteObject.h"
 #include "app/route/records/ThemeDetails.h"
 #include "app/route/records/User.h"
+#include "app/state/QuonContainer.h"
 #include "engine/settings/Settings.h"
 #include "platform/l10n/LanguageSource.h"
 
@@ -41,7 +42,9 @@ void AbstractRouteProvider::applyThemeBounds(const ThemeDetails& theme, RouteDet
 }
 
 void AbstractRouteProvider::deleteRouteDependencies(RouteObject& r, std::function<void()> onComplete) {
-    r.Delete();
+    // Only the container's inline members are used here: app/state builds on this library.
+    if (container) r.DeleteKeepingShared(*container->serverApp);
+    else r.Delete();
     if (onComplete) onComplete();
 }
 

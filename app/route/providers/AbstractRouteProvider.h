@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
+class QuonContainer;
 struct RouteDetails;
 struct ThemeDetails;
 
@@ -31,6 +33,9 @@ public:
     engine::Ref<RerivavOveda::NetworkingCore::DownloadManagement::DownloadManager> m_DownloadManager;
     // Tells which files of a record still need downloading; set in the scene.
     engine::Ref<RerivavOveda::NetworkingToolkit::Facades::CachingFacade> m_CachingFacade;
+    // The app state; a route delete keeps what the routes of its app record still need.
+    // Set in the scene.
+    std::shared_ptr<QuonContainer> container;
 
     // Settings of the deployment. The base URL's path ends in "/v2/"; there is no built-in
     // server address.
@@ -91,7 +96,8 @@ public:
     // theme's zoom limits where its own are 0.
     static void applyThemeBounds(const ThemeDetails& theme, RouteDetails& route);
 
-    // Deletes the route's local files, then calls onComplete (when given).
+    // Deletes the route's local files but those the container's app still needs (all of
+    // them without a container), then calls onComplete (when given).
     void deleteRouteDependencies(RouteObject& r, std::function<void()> onComplete) override;
 
     // Loads translations: each term of dict that the source lacks is added, then its text

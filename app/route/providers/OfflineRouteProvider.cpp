@@ -120,8 +120,8 @@ bool deriveStartingPoint(RouteObject& route, std::size_t indexInTheme, const std
     if (!root) return false;
     if (!root->routepois.empty()) {
         const Routepoi& first = root->routepois.front().routepoi;
-        route.route.startingpoint = Startingpoint(static_cast<int>(indexInTheme), static_cast<float>(first.latitude),
-                                                  static_cast<float>(first.longitude));
+        route.route.setStartingpoint(
+            Startingpoint::derived(static_cast<int>(indexInTheme), route.id, first.latitude, first.longitude));
     }
     return true;
 }
@@ -149,9 +149,9 @@ bool loadStartingPoints(QuonApp& app) {
             }
             if (JsonPresence::hasObject(*text, "startingpoint")) {
                 holder->startingpoint.id = holder->id;
-                route.route.startingpoint = holder->startingpoint;
+                route.route.setStartingpoint(holder->startingpoint);
             } else {
-                route.route.startingpoint = Startingpoint();
+                route.route.clearStartingpoint();
             }
         }
     }

@@ -211,8 +211,8 @@ engine::Routine OnlineRouteProvider::getStartingPoints(QuonApp& app, BatchCallba
                         RouteObject* r = routeAt(app, t, i, routeId);
                         if (!r || r->routepois.empty()) return;
                         const Routepoi& first = r->routepois.front();
-                        r->route.startingpoint = Startingpoint(static_cast<int>(i), static_cast<float>(first.latitude),
-                                                               static_cast<float>(first.longitude));
+                        r->route.setStartingpoint(
+                            Startingpoint::derived(static_cast<int>(i), r->id, first.latitude, first.longitude));
                     },
                     true, {}, nullptr, {});
                 continue;
@@ -230,7 +230,7 @@ engine::Routine OnlineRouteProvider::getStartingPoints(QuonApp& app, BatchCallba
                 auto holder = engine::JsonUtility::FromJson<StartingpointHolder>(text);
                 if (!holder || !JsonPresence::hasObject(text, "startingpoint")) return;
                 holder->startingpoint.id = holder->id;
-                r->route.startingpoint = holder->startingpoint;
+                r->route.setStartingpoint(holder->startingpoint);
             }));
         }
     }

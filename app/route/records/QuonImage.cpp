@@ -1,6 +1,7 @@
 #include "app/route/records/QuonImage.h"
 
 #include "app/route/records/RecordFiles.h"
+#include "app/route/records/RouteFiles.h"
 
 std::filesystem::path QuonImage::getFileLocation() const { return RecordFiles::localFile(url); }
 
@@ -9,3 +10,5 @@ bool QuonImage::isCached() { return url.empty() || RecordFiles::isPresent(url); 
 void QuonImage::Delete() {
     if (!url.empty()) RecordFiles::deleteLocalFile(url);
 }
+
+void QuonImage::addFilesTo(RouteFiles& files) const { files.addFile(url); }

@@ -6,6 +6,8 @@
 #include "app/route/records/ICachable.h"
 #include "app/route/records/IDeletable.h"
 
+class RouteFiles;
+
 // An image of the route server (headers, POI and treasure images, retailer and event images).
 class QuonImage : public ICachable, public IDeletable {
 public:
@@ -26,6 +28,8 @@ public:
     // True when url is empty or its local file is present.
     bool isCached() override;
     void Delete() override;
+    // Lists url's local file.
+    void addFilesTo(RouteFiles& files) const;
 
     template <class V>
     void Fields(V& v) {

@@ -5,6 +5,8 @@
 #include "app/route/records/ICachable.h"
 #include "app/route/records/IDeletable.h"
 
+class RouteFiles;
+
 // A texture of a visual asset's content.
 class QuonTexture : public ICachable, public IDeletable {
 public:
@@ -14,9 +16,11 @@ public:
     std::string url;
     std::string updated_at;
 
-    // True when the local file of url is present.
+    // True when url is empty or its local file is present.
     bool isCached() override;
     void Delete() override;
+    // Lists url's local file.
+    void addFilesTo(RouteFiles& files) const;
 
     template <class V>
     void Fields(V& v) {

@@ -14,7 +14,10 @@ struct RouteDetails {
     int startingpoint_id = 0;  // 0 = none
     int theme_id = 0;
     float length = 0.0f;
+    // Filled from the starting-point reply, or derived from the first POI; only meaningful
+    // while hasStartingpoint, so that a route whose reply had none is no pin at 0, 0.
     Startingpoint startingpoint;
+    bool hasStartingpoint = false;  // run time
     std::string name;
     std::string info_text;
     std::string route_file;  // URL of the route-line file
@@ -31,6 +34,15 @@ struct RouteDetails {
     std::vector<platform::GeoCoordinate> routeCoordinates;
     int max_zoom = 0;  // 0: the theme's limits apply
     int min_zoom = 0;
+
+    void setStartingpoint(const Startingpoint& sp) {
+        startingpoint = sp;
+        hasStartingpoint = true;
+    }
+    void clearStartingpoint() {
+        startingpoint = Startingpoint();
+        hasStartingpoint = false;
+    }
 
     platform::GeoCoordinate getCenterPoint() const;
     int getZoomLevel() const { return min_zoom; }

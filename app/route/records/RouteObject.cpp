@@ -5,7 +5,9 @@
 #include "app/route/providers/AbstractRouteProvider.h"
 #include "app/route/records/ARHolder.h"
 #include "app/route/records/CenterPoints.h"
+#include "app/route/records/QuonApp.h"
 #include "app/route/records/RecordFiles.h"
+#include "app/route/records/RouteFiles.h"
 #include "app/route/records/RoutepoisRoot.h"
 #include "engine/core/Log.h"
 #include "engine/json/JsonUtility.h"
@@ -170,16 +172,39 @@ std::vector<std::shared_ptr<ICacheable>> RouteObject::GetCacheables() {
     return cacheables;
 }
 
-void RouteObject::Delete() {
-    for (Tutorial& tutorial : tutorials) tutorial.Delete();
-    for (CompassImageType t : compassImageTypes) {
-        if (hasCompassImageType(t)) RecordFiles::deleteLocalFile(getCompassImageForType(t));
+void RouteObject::addDownloadedFilesTo(RouteFiles& files, PoiMedia pois) {
+    for (const Tutorial& tutorial : tutorials) tutorial.addFilesTo(files);
+    for (CompassImageType t : compassImageTypes) files.addFile(getCompassImageForType(t));
+    if (pois == PoiMedia::None) return;
+    for (Routepoi& poi : routepois) {
+        if (pois == PoiMedia::All || poi.isCached()) poi.addFilesTo(files);
     }
+}
+
+void RouteObject::Delete() { DeleteKeeping(RouteFiles{}); }
+
+void RouteObject::DeleteKeeping(const RouteFiles& kept) {
     // Only POIs with all their files go, judged before anything is deleted: POIs may share
     // a file, and deleting one must not spare another that was complete.
-    std::vector<Routepoi*> complete;
-    for (Routepoi& poi : routepois) {
-        if (poi.isCached()) complete.push_back(&poi);
+    RouteFiles own;
+    addDownloadedFilesTo(own, PoiMedia::Complete);
+    own.deleteExcept(kept);
+}
+
+void RouteObject::DeleteKeepingShared(QuonApp& app) {
+    RouteFiles kept;
+    kept.addCacheables(app.GetCacheables());
+    for (RetailerHolder& retailer : app.retailers) kept.addCacheables(retailer.GetCacheables());
+    for (AppPoi& poi : app.appPois) kept.addCacheables(poi.GetCacheables());
+    for (Theme& theme : app.themes) {
+        for (RouteObject& other : theme.routes) {
+            if (other.id == id) continue;
+            // isCached() rebuilds the other route's POIs from the stored replies, so a route
+            // on the device lists all its media; any other lists its start-up files.
+            const bool onDevice = other.isCached();
+            kept.addFile(other.image.url);
+            other.addDownloadedFilesTo(kept, onDevice ? PoiMedia::All : PoiMedia::None);
+        }
     }
-    for (Routepoi* poi : complete) poi->Delete();
+    DeleteKeeping(kept);
 }

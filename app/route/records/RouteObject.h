@@ -19,6 +19,9 @@
 #include "app/route/records/Tutorial.h"
 #include "networkingtoolkit/IRequireCaching.h"
 
+class QuonApp;
+class RouteFiles;
+
 // One route of a theme, as the routes replies give it. Whether it is on the device is never
 // remembered: isCached() works it out again from the stored replies and the local files.
 class RouteObject : public ICachable,
@@ -76,6 +79,13 @@ public:
     // Removes the tutorial and compass images and, of the POIs now held, every one whose
     // files are all present. The header image, route line and stored replies stay.
     void Delete() override;
+    // As Delete(), but leaves every file and package that kept lists.
+    void DeleteKeeping(const RouteFiles& kept);
+    // As Delete(), but leaves what the app still needs: routes share images and packages,
+    // so the files of every other route of the app that is on the device stay, as do the
+    // start-up files of the app, its routes, retailers and app POIs. The route itself is
+    // known by its id, so it may be a copy from an earlier load of the app.
+    void DeleteKeepingShared(QuonApp& app);
 
     template <class V>
     void Fields(V& v) {
@@ -105,6 +115,11 @@ private:
     };
     RebuildStart startRebuild();
     bool finishRebuild(const RebuildStart& start);
+
+    // The tutorial and compass images and the media of the POIs held: of none, of those
+    // whose files are all present, or of all.
+    enum class PoiMedia { None, Complete, All };
+    void addDownloadedFilesTo(RouteFiles& files, PoiMedia pois);
 
     std::optional<std::size_t> selectedPoiIndex_;  // run time
 };

@@ -1,6 +1,7 @@
 #include "app/route/records/Routepoi.h"
 
 #include "app/route/records/RecordFiles.h"
+#include "app/route/records/RouteFiles.h"
 #include "engine/core/Log.h"
 
 void Routepoi::SetFound(bool f) {
@@ -26,12 +27,18 @@ bool Routepoi::isCached() {
 }
 
 void Routepoi::Delete() {
-    if (has_ar) visualAsset.Delete();
-    image.Delete();
-    if (has_audio && !audio_url.empty()) RecordFiles::deleteLocalFile(audio_url);
-    if (!treasure_video_url.empty()) RecordFiles::deleteLocalFile(treasure_video_url);
-    treasure_image.Delete();
-    treasure_inactive_image.Delete();
+    RouteFiles own;
+    addFilesTo(own);
+    own.deleteExcept({});
+}
+
+void Routepoi::addFilesTo(RouteFiles& files) const {
+    if (has_ar) visualAsset.addFilesTo(files);
+    image.addFilesTo(files);
+    if (has_audio) files.addFile(audio_url);
+    files.addFile(treasure_video_url);
+    treasure_image.addFilesTo(files);
+    treasure_inactive_image.addFilesTo(files);
 }
 
 IJobifier::JobList Routepoi::toJobList() {

@@ -13,6 +13,8 @@
 #include "app/route/records/VisualAsset.h"
 #include "engine/core/Event.h"
 
+class RouteFiles;
+
 // A POI of a route, with its AR content once the AR reply is applied.
 class Routepoi : public ICachable, public IDeletable, public IJobifier, public IPinnable {
 public:
@@ -49,6 +51,8 @@ public:
     platform::GeoCoordinate GetLatitudeLongitude() const override { return {latitude, longitude}; }
     bool isCached() override;
     void Delete() override;
+    // Lists every file and package the POI's media need (AR content, images, audio, video).
+    void addFilesTo(RouteFiles& files) const;
     // Not supported: logs an error and gives no jobs.
     JobList toJobList() override;
 

@@ -1,6 +1,7 @@
 #include "app/route/records/Tutorial.h"
 
 #include "app/route/records/RecordFiles.h"
+#include "app/route/records/RouteFiles.h"
 #include "engine/core/Log.h"
 
 bool Tutorial::isCached() {
@@ -10,3 +11,5 @@ bool Tutorial::isCached() {
 }
 
 void Tutorial::Delete() { RecordFiles::deleteLocalFile(image); }
+
+void Tutorial::addFilesTo(RouteFiles& files) const { files.addFile(image); }

@@ -5,6 +5,8 @@
 #include "app/route/records/ICachable.h"
 #include "app/route/records/IDeletable.h"
 
+class RouteFiles;
+
 // One tutorial page of the app or of a route.
 class Tutorial : public ICachable, public IDeletable {
 public:
@@ -15,6 +17,8 @@ public:
     // True when image is empty or its local file is present; a missing file is logged.
     bool isCached() override;
     void Delete() override;
+    // Lists the image's local file.
+    void addFilesTo(RouteFiles& files) const;
 
     template <class V>
     void Fields(V& v) {

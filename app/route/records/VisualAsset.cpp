@@ -5,21 +5,12 @@
 #include <string>
 
 #include "app/route/records/RecordFiles.h"
+#include "app/route/records/RouteFiles.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/packages/PackageCache.h"
 
 namespace {
-
-// The package's name in the cache: the last segment of its URL's path.
-std::optional<std::string> packageName(const std::string& url) {
-    auto uri = engine::Uri::parse(url);
-    if (!uri) return std::nullopt;
-    const std::string& path = uri->absolutePath();
-    std::string name = path.substr(path.rfind('/') + 1);
-    if (name.empty()) return std::nullopt;
-    return name;
-}
 
 engine::PackageCache* packageCache() {
     engine::Engine* running = engine::Engine::current();
@@ -35,7 +26,7 @@ struct CachedPackage {
 };
 
 CachedPackage lookUpPackage(const std::string& url, const std::string& hashText) {
-    CachedPackage package{packageName(url), packageCache()};
+    CachedPackage package{RouteFiles::packageName(url), packageCache()};
     auto hash = engine::Hash128::parse(hashText);
     package.cached = package.name && hash && package.cache && package.cache->isVersionCached(*package.name, *hash);
     return package;
@@ -72,13 +63,14 @@ bool VisualAsset::isCached() {
 }
 
 void VisualAsset::Delete() {
-    if (isModel() && !packageUrl().empty()) {
-        const CachedPackage package = lookUpPackage(packageUrl(), packageHash());
-        if (package.cached) package.cache->clearAllCachedVersions(*package.name);
-    }
-    for (QuonTexture& t : textures) {
-        if (t.isCached()) t.Delete();
-    }
-    if (!content_url.empty()) RecordFiles::deleteLocalFile(content_url);
-    if (!audio_url.empty()) RecordFiles::deleteLocalFile(audio_url);
+    RouteFiles own;
+    addFilesTo(own);
+    own.deleteExcept({});
+}
+
+void VisualAsset::addFilesTo(RouteFiles& files) const {
+    if (isModel() && !packageUrl().empty()) files.addPackage(packageUrl(), packageHash());
+    for (const QuonTexture& t : textures) t.addFilesTo(files);
+    files.addFile(content_url);
+    files.addFile(audio_url);
 }

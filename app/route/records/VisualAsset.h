@@ -7,6 +7,8 @@
 #include "app/route/records/IDeletable.h"
 #include "app/route/records/QuonTexture.h"
 
+class RouteFiles;
+
 // The AR content of a POI: a 3D model in an engine content package, a video or a panorama,
 // with its textures, audio and placement.
 class VisualAsset : public ICachable, public IDeletable {
@@ -41,6 +43,8 @@ public:
     bool isCached() override;
     // Clears the cached package versions and deletes the files that exist.
     void Delete() override;
+    // Lists the package (when a 3D model), the textures, the content file and the audio file.
+    void addFilesTo(RouteFiles& files) const;
 
     template <class V>
     void Fields(V& v) {

@@ -72,8 +72,9 @@ TEST_F(CachedFiles, ImagesTexturesAndTutorials) {
     image.Delete();  // absent files are ignored
 
     QuonTexture texture;
-    EXPECT_FALSE(texture.isCached());  // a texture always needs its file
+    EXPECT_TRUE(texture.isCached());  // no URL: the download skips it, nothing needed
     texture.url = "https://media.example.org/textures/t.png";
+    EXPECT_FALSE(texture.isCached());
     download(texture.url);
     EXPECT_TRUE(texture.isCached());
 
@@ -115,6 +116,7 @@ TEST_F(CachedFiles, ModelAssetNeedsItsPackageTexturesAndFiles) {
     EXPECT_TRUE(engine::Log::contains(std::string("statue with manifest ") + kAndroidHash + " is cached",
                                       engine::LogLevel::Info));
     for (const auto& t : asset.textures) download(t.url);
+    asset.textures.emplace_back();  // an entry without a URL, which the download skips
     EXPECT_FALSE(asset.isCached());
     download(asset.content_url);
     EXPECT_FALSE(asset.isCached());
@@ -126,7 +128,7 @@ TEST_F(CachedFiles, ModelAssetNeedsItsPackageTexturesAndFiles) {
     asset.Delete();
     EXPECT_FALSE(packageCached("statue", kAndroidHash));
     EXPECT_FALSE(packageCached("statue", "ffffffffffffffffffffffffffffffff"));
-    for (auto& t : asset.textures) EXPECT_FALSE(t.isCached());
+    for (auto& t : asset.textures) EXPECT_TRUE(t.url.empty() || !t.isCached());
     EXPECT_FALSE(std::filesystem::exists(files() / "content/statue.mp4"));
     EXPECT_FALSE(std::filesystem::exists(files() / "audio/statue.mp3"));
     EXPECT_FALSE(asset.isCached());

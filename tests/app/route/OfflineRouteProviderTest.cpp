@@ -247,7 +247,7 @@ TEST_F(OfflineRouteProviderTest, StartUpRunsFromTheStoredCopies) {
     EXPECT_FLOAT_EQ(paid.north_bound, 51.8f);  // its own bounds; zoom limits stay 0
     EXPECT_EQ(paid.max_zoom, 0);
 
-    app.themes[1].routes[0].route.startingpoint = Startingpoint(77, 1.0f, 1.0f);
+    app.themes[1].routes[0].route.setStartingpoint(Startingpoint(77, 1.0f, 1.0f));
     EXPECT_TRUE(batch([&](auto cb) { return provider->getStartingPoints(app, cb); }));
     const auto& sp100 = app.themes[0].routes[0].route.startingpoint;
     EXPECT_EQ(sp100.id, 5);  // the holder's id
@@ -257,7 +257,8 @@ TEST_F(OfflineRouteProviderTest, StartUpRunsFromTheStoredCopies) {
     EXPECT_EQ(sp102.id, 2);  // its index in the theme, at its first POI
     EXPECT_FLOAT_EQ(sp102.latitude, 51.61f);
     EXPECT_FLOAT_EQ(sp102.longitude, 5.51f);
-    EXPECT_EQ(app.themes[1].routes[0].route.startingpoint.id, 0);  // "{}": absent
+    EXPECT_EQ(sp102.derivedFromRoute, app.themes[0].routes[2].id);
+    EXPECT_FALSE(app.themes[1].routes[0].route.hasStartingpoint);  // "{}": absent
     EXPECT_FLOAT_EQ(app.themes[1].routes[0].route.startingpoint.latitude, 0.0f);
     EXPECT_TRUE(app.themes[0].routes[2].routepois.empty());  // nothing else is loaded
 

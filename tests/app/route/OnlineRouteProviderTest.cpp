@@ -435,11 +435,13 @@ TEST_F(OnlineRouteProviderTest, StartingPointsAreSharedOrDerivedFromTheFirstPoi)
     EXPECT_EQ(routes[2].route.startingpoint.id, 2);
     EXPECT_EQ(routes[2].route.startingpoint.latitude, static_cast<float>(52.123456789));
     EXPECT_EQ(routes[2].route.startingpoint.longitude, static_cast<float>(4.987654321));
+    EXPECT_EQ(routes[2].route.startingpoint.derivedFromRoute, 14);
     EXPECT_EQ(routes[2].routepois.size(), 2u);
     // A 400 reply ("{}") holds no starting point, and a route without POIs gets none.
-    EXPECT_EQ(routes[3].route.startingpoint.latitude, 0.0f);
-    EXPECT_EQ(routes[4].route.startingpoint.latitude, 0.0f);
-    EXPECT_EQ(routes[4].route.startingpoint.id, 0);
+    EXPECT_EQ(std::vector<bool>({routes[0].route.hasStartingpoint, routes[1].route.hasStartingpoint,
+                                 routes[2].route.hasStartingpoint, routes[3].route.hasStartingpoint,
+                                 routes[4].route.hasStartingpoint}),
+              std::vector<bool>({true, false, true, false, false}));
     // Each URL is logged once per route, with the token masked.
     EXPECT_TRUE(engine::Log::contains(server.url("/v2/getstartingpoint?access_token=***&id=11&locale=nl")));
 }

@@ -11,7 +11,9 @@
 
 #include "app/route/records/AppHolder.h"
 #include "app/route/records/QuonApp.h"
+#include "app/route/records/RecordFiles.h"
 #include "app/route/records/RouteObject.h"
+#include "app/state/QuonContainer.h"
 #include "engine/core/FileSystem.h"
 #include "engine/packages/PackageCache.h"
 #include "networkingtoolkit/CachingFacade.h"
@@ -158,6 +160,49 @@ TEST_F(RouteMediaSampleServerTest, AStartUpWithEveryFilePresentRunsNoBatch) {
     EXPECT_TRUE(manager->activeBatches().empty());
     engine->step(3);
     EXPECT_TRUE(takeGets().empty());
+}
+
+TEST_F(RouteMediaSampleServerTest, DeletingARouteKeepsWhatAnotherDownloadedRouteNeeds) {
+    auto container = std::make_shared<QuonContainer>();
+    container->fromQuonApp(std::make_shared<QuonApp>(loadRoutes()));
+    provider->container = container;
+    QuonApp& app = *container->serverApp;
+    RouteObject* harbour = routeById(app, 1001);
+    RouteObject* quay = routeById(app, 1003);
+    ASSERT_TRUE(harbour && quay);
+    ASSERT_TRUE(download(app, *harbour, false).has_value());
+    ASSERT_TRUE(download(app, *quay, false).has_value());
+    ASSERT_TRUE(harbour->isCached() && quay->isCached());
+
+    const std::string bucket = server->storageBaseUrl() + "havenstad-citywalks/";
+    auto present = [&](const std::string& path) { return RecordFiles::isPresent(bucket + path); };
+    const auto craneHash = engine::Hash128::parse(quay->routepois.at(0).visualAsset.packageHash());
+    ASSERT_TRUE(craneHash);
+    auto craneCached = [&] { return engine::PackageCache::of(*engine).isVersionCached("poi-harbour-crane", *craneHash); };
+    ASSERT_TRUE(craneCached());
+    // The start-up files too, which an offline start-up requires.
+    ASSERT_TRUE(run(provider->getAppImages(app, {}, {})));
+    ASSERT_TRUE(run(provider->getImages(app, {}, {})));
+
+    // 1003 shares the crane's package and texture with 1001: they stay, 1001's own go.
+    bool completed = false;
+    provider->deleteRouteDependencies(*harbour, [&] { completed = true; });
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(quay->isCached());
+    EXPECT_FALSE(harbour->isCached());
+    EXPECT_TRUE(craneCached());
+    EXPECT_TRUE(present("media/textures/crane-rust.png"));
+    EXPECT_FALSE(present("media/images/poi-crane.png"));
+    EXPECT_FALSE(present("media/images/tutorial-route-harbour.png"));
+    // The start-up files of the app and of every route stay.
+    EXPECT_TRUE(app.isCached());
+    for (const auto& route : container->getAllRoutes()) EXPECT_TRUE(route->image.isCached()) << route->id;
+
+    // The last route that needs them takes the shared ones with it.
+    provider->deleteRouteDependencies(*quay, {});
+    EXPECT_FALSE(quay->isCached());
+    EXPECT_FALSE(craneCached());
+    EXPECT_FALSE(present("media/textures/crane-rust.png"));
 }
 
 }  // namespace

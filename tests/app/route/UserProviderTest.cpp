@@ -15,6 +15,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/route/records/AppHolder.h"
@@ -272,6 +273,47 @@ TEST_F(UserProviderTest, LoginStoresTheUserReloadsTheAppAndFetchesTheUsersRoutes
     expectNowhere(kDemoPassword);
 }
 
+TEST_F(UserProviderTest, TheReloadAfterALoginKeepsTheStartingPointsAndTheSelection) {
+    // The start-up's themes, routes and starting points, and the container filled.
+    auto started = container->serverApp;
+    QuonApp& app = *started;
+    std::vector<bool> loaded;
+    auto record = [&](bool ok, bool) { loaded.push_back(ok); };
+    run(routes->getThemesAndTranslations(app, languages->source(), "{}", record, nullptr));
+    run(routes->getRoutes(app, record, nullptr));
+    run(routes->getStartingPoints(app, record));
+    ASSERT_EQ(loaded, std::vector<bool>(3, true));
+    container->fromQuonApp(started);
+    const auto selection = container->getRoutesObservable();
+    int changes = 0;
+    selection->CollectionChanged.addListener([&](const auto&) { ++changes; });
+    const std::size_t all = container->getAllRoutes().size();
+    ASSERT_EQ(selection->Count(), all);
+    auto pins = [&] {
+        std::vector<std::tuple<int, float, float>> out;
+        for (const auto& sp : container->getAllStartingPoints()) out.emplace_back(sp->id, sp->latitude, sp->longitude);
+        return out;
+    };
+    const auto before = pins();
+    ASSERT_EQ(before.size(), 4u);  // 501 (1001 and 1002), 502, 503 (2002 and 2003), 2001's first POI
+    const auto centre = container->getCenterPoint();
+
+    ASSERT_EQ(login(kDemoEmail, kDemoPassword).successes, std::vector<bool>{true});
+    EXPECT_NE(container->serverApp, started);  // a reloaded record
+    EXPECT_EQ(pins(), before);
+    EXPECT_FLOAT_EQ(container->getCenterPoint().x, centre.x);
+    EXPECT_FLOAT_EQ(container->getCenterPoint().y, centre.y);
+
+    // The selection on show follows into the reloaded record: each route once.
+    container->SetSelectedTheme("all_routes");
+    const auto now = container->getAllRoutes();
+    EXPECT_EQ(container->getRoutesObservable()->Count(), all);
+    for (const auto& r : container->getRoutesObservable()->Items()) {
+        EXPECT_NE(std::find(now.begin(), now.end(), r), now.end()) << r->id;
+    }
+    EXPECT_GE(changes, 1);  // the screens following the collection saw the change
+}
+
 TEST_F(UserProviderTest, RefusedLoginsReportTheServersMessageAndStoreNothing) {
     const struct {
         const char* email;
@@ -379,6 +421,35 @@ TEST_F(UserProviderTest, PasswordReset) {
     run(provider().attemptPasswordReset(kDemoEmail, [&](bool ok) { results.push_back(ok); }));
     run(provider().attemptPasswordReset("nobody@havenstad.example", [&](bool ok) { results.push_back(ok); }));
     EXPECT_EQ(results, (std::vector<bool>{true, false}));
+}
+
+TEST_F(UserProviderTest, ARestartRestoresTheLoginWithTheUsersRoutes) {
+    auto user = registerAccount("owner@havenstad.example", "0wn=er", false);
+    ASSERT_TRUE(user);
+    auto acquired = server()->get("/v2/" + AbstractRouteProvider::formatRequest(
+                                              AbstractRouteProvider::API_AQUIRE_ROUTE,
+                                              AbstractRouteProvider::accessToken(), container->serverApp->id,
+                                              user->userid, 1003));
+    ASSERT_TRUE(acquired && acquired->status == 200);
+    platform::Localization::setLanguageAndCode("Nederlands", "nl");  // chosen while the app runs
+    ASSERT_EQ(login("owner@havenstad.example", "0wn=er").successes, std::vector<bool>{true});
+    ASSERT_EQ(container->u->routes.size(), 1u);
+
+    // The next start: a new process on the same device restores the login before the app
+    // applies any language.
+    running.reset();
+    platform::Localization::reset();
+    container = std::make_shared<QuonContainer>();
+    running = std::make_unique<engine::Engine>(device.path());
+    buildScene();
+    running->step();
+    ASSERT_EQ(platform::Localization::currentLanguageCode(), "");
+    std::vector<bool> results;
+    provider().attemptRestoreLogin([&](bool ok) { results.push_back(ok); });
+    EXPECT_EQ(results, std::vector<bool>{true});
+    ASSERT_TRUE(container->u);
+    ASSERT_EQ(container->u->routes.size(), 1u);
+    EXPECT_EQ(container->u->routes.front().id, 1003);
 }
 
 TEST_F(UserProviderTest, LogoutAndRestoreAlsoAfterALanguageChange) {

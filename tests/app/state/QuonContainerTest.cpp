@@ -35,9 +35,9 @@ std::shared_ptr<QuonApp> sampleApp() {
     app->id = 5;
     app->themes.push_back(theme(10, "Cultuur", {route(1, 10, 1, 100), route(2, 10, 0, 100)}));
     app->themes.push_back(theme(20, "Natuur & Één", {route(3, 20, 1, 200), route(4, 20, 1, 300)}));
-    app->themes[0].routes[0].route.startingpoint = Startingpoint(100, 52.0f, 5.0f);
-    app->themes[1].routes[0].route.startingpoint = Startingpoint(200, 51.0f, 4.0f);
-    app->themes[1].routes[1].route.startingpoint = Startingpoint(300, 53.5f, 6.5f);
+    app->themes[0].routes[0].route.setStartingpoint(Startingpoint(100, 52.0f, 5.0f));
+    app->themes[1].routes[0].route.setStartingpoint(Startingpoint(200, 51.0f, 4.0f));
+    app->themes[1].routes[1].route.setStartingpoint(Startingpoint(300, 53.5f, 6.5f));
     app->north_bound = 53.1f;
     app->east_bound = 7.2f;
     app->south_bound = 50.7f;
@@ -197,7 +197,7 @@ TEST_F(QuonContainerTest, RoutesSharingAStartingPointGiveOneStartingPointThatFin
 
 TEST_F(QuonContainerTest, CentrePointIsTheMeanOfTheDistinctStartingPoints) {
     platform::GeoCoordinate centre = container.getCenterPoint();
-    // Route 2's empty starting point is not counted: its id is already listed.
+    // Route 2 shares route 1's starting point.
     EXPECT_FLOAT_EQ(static_cast<float>(centre.x), (52.0f + 51.0f + 53.5f) / 3.0f);
     EXPECT_FLOAT_EQ(static_cast<float>(centre.y), (5.0f + 4.0f + 6.5f) / 3.0f);
 
@@ -208,6 +208,37 @@ TEST_F(QuonContainerTest, CentrePointIsTheMeanOfTheDistinctStartingPoints) {
     empty.fromQuonApp(noRoutes);
     EXPECT_EQ(empty.getCenterPoint(), (platform::GeoCoordinate{0.0, 0.0}));
     EXPECT_TRUE(empty.getAllStartingPoints().empty());
+}
+
+TEST(QuonContainerStartingPoints, RoutesWithoutOneAreLeftOutAndDerivedOnesBelongToTheirRouteOnly) {
+    auto app = std::make_shared<QuonApp>();
+    app->themes.push_back(theme(10, "Kust", {route(1, 10, 1, 2), route(2, 10, 1, 0), route(3, 10, 1, 7),
+                                            route(4, 10, 1, 0), route(5, 10, 1, 2)}));
+    auto& routes = app->themes[0].routes;
+    // Route 1's starting point 2; route 3's reply was "{}"; routes 2 and 4 start at their
+    // first POI, with their index in the theme as id: route 2's id 1, route 4's id 3.
+    routes[0].route.setStartingpoint(Startingpoint(2, 51.5f, 5.4f));
+    routes[1].route.setStartingpoint(Startingpoint::derived(1, 2, 51.7, 5.6));
+    routes[3].route.setStartingpoint(Startingpoint::derived(3, 4, 51.9, 5.8));
+    QuonContainer container;
+    container.fromQuonApp(app);
+
+    auto points = container.getAllStartingPoints();
+    ASSERT_EQ(points.size(), 3u);  // 2 (routes 1 and 5), route 2's, route 4's; none at 0, 0
+    for (const auto& sp : points) EXPECT_NE(sp->latitude, 0.0f) << sp->id;
+    const auto centre = container.getCenterPoint();
+    EXPECT_FLOAT_EQ(static_cast<float>(centre.x), (51.5f + 51.7f + 51.9f) / 3.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(centre.y), (5.4f + 5.6f + 5.8f) / 3.0f);
+
+    EXPECT_EQ(ids(container.routesWithStartingpoint(*points[0])), (std::vector<int>{1, 5}));
+    // Route 2's point has id 1 and route 4's id 3, but each groups its own route only.
+    EXPECT_EQ(ids(container.routesWithStartingpoint(*points[1])), std::vector<int>{2});
+    EXPECT_EQ(ids(container.routesWithStartingpoint(*points[2])), std::vector<int>{4});
+
+    // Each route's point is its group's: route 5 shares route 1's, route 3 has none.
+    EXPECT_EQ(container.startingPointOf(routes[4]), points[0]);
+    EXPECT_EQ(container.startingPointOf(routes[1]), points[1]);
+    EXPECT_EQ(container.startingPointOf(routes[2]), nullptr);
 }
 
 TEST_F(QuonContainerTest, BoundsAndZoomLimitsComeFromTheAppRecord) {

@@ -289,6 +289,29 @@ TEST_F(QuonManagerStartupTest, OfflineWithoutStoredCopiesStartsOverWhenTheNetwor
     EXPECT_EQ(RouteProviderFactory::OnNetworkStateChanged->runtimeListenerCount(), 0u);
 }
 
+TEST_F(QuonManagerStartupTest, ARunThatSupersedesANetworkWaitLeavesNoListenerBehind) {
+    makeEngine(engine::RuntimePlatform::Editor, NetworkReachability::NotReachable);
+    configure = [this] { offline->failing = {"getApp"}; };
+    start();
+    ASSERT_TRUE(stepUntilWaiting());
+    offline->failing.clear();  // the stored copies are there now
+    manager->Reinitialize();
+    ASSERT_TRUE(stepUntilLoaded());
+    EXPECT_FALSE(manager->waitingForNetwork());
+    EXPECT_EQ(RouteProviderFactory::OnNetworkStateChanged->runtimeListenerCount(), 0u);
+
+    // A later return of the network starts nothing.
+    calls->clear();
+    engine->application().setInternetReachability(NetworkReachability::ViaLocalAreaNetwork);
+    engine->step(60);
+    engine->application().setInternetReachability(NetworkReachability::NotReachable);
+    engine->step(60);
+    engine->application().setInternetReachability(NetworkReachability::ViaLocalAreaNetwork);
+    engine->step(60);
+    EXPECT_TRUE(calls->empty()) << testing::PrintToString(*calls);
+    EXPECT_EQ(loaded, 1);
+}
+
 TEST_F(QuonManagerStartupTest, LosingTheNetworkAfterTheRoutesMovesTheNextStepsToTheOfflineProvider) {
     makeEngine();
     configure = [this] {
@@ -407,19 +430,21 @@ TEST_F(QuonManagerStartupTest, ALanguageAppliedDuringStartUpSupersedesTheEarlier
 
 TEST_F(QuonManagerStartupTest, EnablingRestoresTheStoredLoginAndLogoutForgetsIt) {
     makeEngine();
+    // What the last run left: the login, the user's routes as the provider stored them in
+    // Dutch, and Dutch as the chosen language.
     auto& prefs = engine::Preferences::of(*engine);
     prefs.setString(std::string(AbstractRouteProvider::API_LOGIN), R"({"email":"anna@example.org","userid":41})");
     prefs.setString(AbstractRouteProvider::formatRequest(AbstractRouteProvider::API_ROUTES_FOR_USER,
-                                                         AbstractRouteProvider::accessToken(), 41, ""),
+                                                         AbstractRouteProvider::accessToken(), 41, "nl"),
                     R"({"routes":[{"id":1003}]})");
-    int loggedIn = 0;
+    platform::Localization::setLanguageAndCode("Nederlands", "nl");
+    platform::Localization::reset();
     configure = [&] {};
     start();
     ASSERT_NE(container->u, nullptr);
     EXPECT_EQ(container->u->email, "anna@example.org");
-    ASSERT_EQ(container->u->routes.size(), 1u);  // restored before Dutch was applied: no language code yet
+    ASSERT_EQ(container->u->routes.size(), 1u);  // restored before Dutch is applied again
     EXPECT_TRUE(engine::Log::contains("anna@example.org logged in."));
-    (void)loggedIn;
 
     manager->attemptLogout();
     EXPECT_EQ(container->u, nullptr);

@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <algorithm>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,12 +29,32 @@ class QuonCliTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         auto options = sampleserver::ServerOptions::bundledSample();
-        options.log = [](const std::string&) {};
+        options.log = [](const std::string& line) {
+            std::lock_guard lock(requestsMutex());
+            requests().push_back(line);
+        };
         server() = std::make_unique<sampleserver::SampleServer>(std::move(options));
         std::string error;
         ASSERT_TRUE(server()->start(0, &error)) << error;
     }
     static void TearDownTestSuite() { server().reset(); }
+    // The server's request log ("GET /v2/createuserroute 200"), on its threads.
+    static std::mutex& requestsMutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::vector<std::string>& requests() {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    // Requests since the last call whose line starts with the text.
+    static int takeRequests(const std::string& start) {
+        std::lock_guard lock(requestsMutex());
+        const auto n = std::count_if(requests().begin(), requests().end(),
+                                     [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+        requests().clear();
+        return static_cast<int>(n);
+    }
     static std::unique_ptr<sampleserver::SampleServer>& server() {
         static std::unique_ptr<sampleserver::SampleServer> instance;
         return instance;
@@ -188,6 +210,32 @@ TEST_F(QuonCliTest, DownloadAsksTheSizeAcquiresThePaidRouteAndLeavesItOnTheDevic
 
     EXPECT_EQ(app({"delete", std::to_string(PAID_ROUTE)}).status, 0);
     EXPECT_EQ((*route(startJson(), PAID_ROUTE))["on_device"], false);
+}
+
+// The walk a newcomer takes by hand: log in, download a free and a paid route that share a
+// 3D package and a texture, start again online and offline, delete the free one.
+TEST_F(QuonCliTest, ANewcomersWalkKeepsTheLoginsRoutesAndWhatRoutesShare) {
+    ASSERT_EQ(app({"login", DEMO_EMAIL}, std::string(DEMO_PASSWORD) + "\n").status, 0);
+    ASSERT_EQ(app({"download", "1001", "--yes"}).status, 0);
+    takeRequests("");
+    ASSERT_EQ(app({"download", std::to_string(PAID_ROUTE), "--yes"}).status, 0);
+    EXPECT_EQ(takeRequests("GET /v2/createuserroute"), 1);
+
+    // Every later start restores the login with the routes it owns: nothing is acquired again.
+    Outcome again = app({"download", std::to_string(PAID_ROUTE), "--yes"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.err.find("User previously aquired route"), std::string::npos) << again.err;
+    EXPECT_EQ(takeRequests("GET /v2/createuserroute"), 0);
+
+    EXPECT_EQ(app({"delete", "1001"}).status, 0);
+    for (const char* network : {"wifi", "none"}) {
+        SCOPED_TRACE(network);
+        const auto report = startJson(network);
+        ASSERT_NE(route(report, 1001), nullptr);
+        EXPECT_EQ((*route(report, 1001))["on_device"], false);
+        EXPECT_EQ((*route(report, PAID_ROUTE))["on_device"], true);  // what it shares with 1001 stayed
+        EXPECT_EQ(report["user"], DEMO_EMAIL);
+    }
 }
 
 TEST_F(QuonCliTest, DemoRunsTheWholeAppOnTheSampleServerAndEndsWithTheSummary) {
