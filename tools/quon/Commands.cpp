@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "app/route/providers/AbstractRouteProvider.h"
 #include "app/route/providers/IRouteProvider.h"
 #include "app/route/providers/OnlineRouteProvider.h"
 #include "app/route/records/OptionalFeature.h"
@@ -37,6 +38,17 @@ Opened open() {
         opened.status = EXIT_USAGE;
         return opened;
     }
+    // Without a route server nothing can start, not even from stored copies (they are kept
+    // under the server's URLs): say how to set one rather than wait for the network.
+    if (AbstractRouteProvider::apiUrl().empty()) {
+        fmt::print(stderr,
+                   "quon: no route server is set. Give its base URL (its path ends in /v2/) with --api URL, "
+                   "the setting {} (in the settings file, or --set {}=URL) or the environment variable "
+                   "QUON_ROUTE_API_URL\n",
+                   AbstractRouteProvider::API_URL_SETTING, AbstractRouteProvider::API_URL_SETTING);
+        opened.status = EXIT_USAGE;
+        return opened;
+    }
     std::error_code ec;
     std::filesystem::create_directories(options->device, ec);
     if (!std::filesystem::is_directory(options->device, ec)) {
@@ -47,10 +59,18 @@ Opened open() {
     opened.session = std::make_unique<QuonSession>(std::move(*options));
     switch (opened.session->start()) {
         case QuonSession::Startup::Loaded: break;
-        case QuonSession::Startup::WaitingForNetwork:
-            fmt::print(stderr, "quon: waiting for the network: the start-up needs the route server or stored copies\n");
+        case QuonSession::Startup::WaitingForNetwork: {
+            // Online, the lookup itself failed: say where and why, as the web layer tells it.
+            std::optional<std::string> problem;
+            if (opened.session->engine().application().internetReachability() !=
+                engine::NetworkReachability::NotReachable) {
+                problem = opened.session->routeServerProblem();
+            }
+            if (problem) fmt::print(stderr, "quon: waiting for the network: {}\n", *problem);
+            else fmt::print(stderr, "quon: waiting for the network: the start-up needs the route server or stored copies\n");
             opened.status = EXIT_WAITING_FOR_NETWORK;
             break;
+        }
         case QuonSession::Startup::TimedOut:
             fmt::print(stderr, "quon: the start-up did not complete in time\n");
             opened.status = EXIT_FAILURE_;

@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "app/route/providers/AbstractRouteProvider.h"
+#include "app/route/providers/RequestLog.h"
 #include "app/route/providers/RouteProviderFactory.h"
 #include "app/scenes/RootScene.h"
 #include "app/shared/GameEventListener.h"
@@ -9,6 +13,7 @@
 #include "app/state/QuonManager.h"
 #include "engine/core/Engine.h"
 #include "engine/settings/Settings.h"
+#include "engine/web/WebRequest.h"
 #include "platform/l10n/Localization.h"
 
 namespace quoncli {
@@ -102,6 +107,26 @@ bool QuonSession::run(engine::Routine routine) {
 
 bool QuonSession::runUntil(const std::function<bool()>& condition) {
     return engine_->runUntil(condition, options_.timeoutSeconds);
+}
+
+std::optional<std::string> QuonSession::routeServerProblem() {
+    const std::string url = AbstractRouteProvider::requestUrl(
+        AbstractRouteProvider::API_GET_APP, AbstractRouteProvider::accessToken(), options_.bundle,
+        platform::Localization::currentLanguageCode());
+    auto request = engine::WebRequest::get(url);
+    request->send();
+    const bool answered = runUntil([&] { return request->result() != engine::WebRequestResult::InProgress; });
+    const std::string shown = RequestLog::masked(url);
+    if (!answered) {
+        request->dispose();
+        return fmt::format("the route server did not answer {} in time", shown);
+    }
+    switch (request->result()) {
+        case engine::WebRequestResult::Success: return std::nullopt;
+        case engine::WebRequestResult::ProtocolError:
+            return fmt::format("the route server refused {}: {}", shown, request->error());
+        default: return fmt::format("the route server cannot be reached at {}: {}", shown, request->error());
+    }
 }
 
 }  // namespace quoncli

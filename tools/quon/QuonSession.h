@@ -60,6 +60,10 @@ public:
     bool run(engine::Routine routine);
     // Runs until the condition holds; false when time ran out.
     bool runUntil(const std::function<bool()>& condition);
+    // Sends the start-up's app lookup once more and says what went wrong with it, as the web
+    // layer reports it, naming the URL with its token masked; nothing when the server
+    // answered it.
+    std::optional<std::string> routeServerProblem();
 
     engine::Engine& engine() { return *engine_; }
     ApiManagement::QuonManager& manager() { return *manager_; }

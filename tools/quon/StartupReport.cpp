@@ -46,15 +46,22 @@ StartupReport StartupReport::fromContainer(QuonContainer& container,
             r.price = priceText(route.route.price);
             r.on_device = route.isCached();
             r.published = route.route.status == 1 || route.status == 1;
+            // Routes that share a starting point have it on the first of them only.
             if (location) {
-                const auto start = route.route.startingpoint.GetLatitudeLongitude();
-                r.distance_m = GeoUtils::distanceInMeters(location->x, location->y, start.x, start.y);
+                if (auto sp = container.startingPointOf(route)) {
+                    const auto start = sp->GetLatitudeLongitude();
+                    r.distance_m = GeoUtils::distanceInMeters(location->x, location->y, start.x, start.y);
+                }
             }
             t.routes.push_back(std::move(r));
         }
         if (location) {
-            std::stable_sort(t.routes.begin(), t.routes.end(),
-                             [](const ReportRoute& a, const ReportRoute& b) { return a.distance_m < b.distance_m; });
+            std::stable_sort(t.routes.begin(), t.routes.end(), [](const ReportRoute& a, const ReportRoute& b) {
+                const bool aHas = a.distance_m >= 0;
+                const bool bHas = b.distance_m >= 0;
+                if (aHas != bHas) return aHas;
+                return a.distance_m < b.distance_m;
+            });
         }
         report.themes.push_back(std::move(t));
     }
@@ -76,10 +83,16 @@ StartupReport StartupReport::fromContainer(QuonContainer& container,
 std::string StartupReport::text() const {
     std::string out = fmt::format("App {} ({}), {} provider{}\n", app_id, bundle_id, provider,
                                   user.empty() ? "" : ", logged in as " + user);
+    // With a location, a route without a starting point shows "-" in the distance column.
+    const bool distances = std::ranges::any_of(themes, [](const ReportTheme& t) {
+        return std::ranges::any_of(t.routes, [](const ReportRoute& r) { return r.distance_m >= 0; });
+    });
     for (const ReportTheme& t : themes) {
         out += fmt::format("\nTheme {} \"{}\"\n", t.id, t.name);
         for (const ReportRoute& r : t.routes) {
-            const std::string distance = r.distance_m >= 0 ? fmt::format("{:>8.0f} m  ", r.distance_m) : "";
+            std::string distance;
+            if (r.distance_m >= 0) distance = fmt::format("{:>8.0f} m  ", r.distance_m);
+            else if (distances) distance = fmt::format("{:>8} m  ", "-");
             out += fmt::format("  {}{:>5}  {:<32} {:<8} {:<10} {}{}\n", distance, r.id, r.name, r.kind, r.price,
                                r.on_device ? "on device" : "-", r.published ? "" : "  (unpublished)");
         }

@@ -18,7 +18,9 @@ struct ReportRoute {
     std::string kind;  // walking, bicycle, car
     std::string price;
     bool on_device = false;
-    double distance_m = -1.0;  // from --location; -1 without one
+    // From --location to the route's starting point; -1 without a location or when the
+    // route has no starting point (such routes are listed last).
+    double distance_m = -1.0;
     bool published = false;
 
     template <class V> void Fields(V& v) {

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "tools/quon/CommandList.h"
 #include "tools/quon/Commands.h"
 #include "tools/quon/QuonSession.h"
+#include "tools/quon/VersionText.h"
 
 namespace {
 
@@ -80,6 +82,8 @@ int main(int argc, char** argv) {
     app.add_option("--device", g.device, "device folder (files, preferences, caches)");
     app.add_option("--network", g.network, "the device's network")->check(CLI::IsMember({"wifi", "mobile", "none"}));
     app.add_flag("-v,--verbose", g.verbose, "echo the engine log's information lines to standard error");
+    app.set_version_flag("--version", std::function<std::string()>(&quoncli::VersionText::text),
+                         "print the versions of quon, its engine and its libraries, then exit");
 
     // Every command's file registers it; each declares its own arguments.
     auto commands = quoncli::CommandList::make();
@@ -95,6 +99,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         app.exit(e);

@@ -119,16 +119,23 @@ TEST_F(QuonCliTest, StartShowsTheAppItsRoutesAndTheRestAsTextAndJson) {
 }
 
 TEST_F(QuonCliTest, StartWithALocationListsEachThemesRoutesNearestFirst) {
-    Outcome run = app({"start", "--json", "--location", "53.2205,5.0102"});
+    // At starting point 501, which 1001 and 1002 share; 2002 and 2003 share 503.
+    Outcome run = app({"start", "--json", "--location", "53.2101,4.9781"});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto report = nlohmann::json::parse(run.out);
     for (const auto& theme : report["themes"]) {
         double last = -1;
         for (const auto& r : theme["routes"]) {
-            EXPECT_GE(r["distance_m"].get<double>(), last) << r["id"];
-            last = r["distance_m"].get<double>();
+            const double d = r["distance_m"].get<double>();
+            EXPECT_GE(d, last) << r["id"];
+            EXPECT_LT(d, 10000.0) << r["id"];  // every route starts in Havenstad
+            last = d;
         }
     }
+    EXPECT_LT((*route(report, 1002))["distance_m"].get<double>(), 1.0);
+    EXPECT_EQ((*route(report, 2003))["distance_m"], (*route(report, 2002))["distance_m"]);
+    const auto& first = report["themes"][0]["routes"];
+    EXPECT_EQ((std::vector<int>{first[0]["id"], first[1]["id"]}), (std::vector<int>{1001, 1002}));
 }
 
 TEST_F(QuonCliTest, WithoutNetworkOrServerTheStartUpWaitsForTheNetworkAndExitsWithThree) {
@@ -136,8 +143,36 @@ TEST_F(QuonCliTest, WithoutNetworkOrServerTheStartUpWaitsForTheNetworkAndExitsWi
     EXPECT_EQ(offline.status, 3) << offline.err;
     EXPECT_NE(offline.err.find("waiting for the network"), std::string::npos) << offline.err;
 
+    // Online, the server's trouble is named: the URL with its token masked, and the reason.
     Outcome unreachable = quon(work, {"--api", "http://127.0.0.1:9/v2/", "--device", (work / "other").string(), "start"});
     EXPECT_EQ(unreachable.status, 3) << unreachable.err;
+    EXPECT_NE(unreachable.err.find("cannot be reached at http://127.0.0.1:9/v2/appid?access_token=***&bundle_id="),
+              std::string::npos)
+        << unreachable.err;
+    EXPECT_EQ(unreachable.err.find("5e2a8c1f"), std::string::npos) << unreachable.err;  // the built-in token
+    const auto reason = unreachable.err.substr(unreachable.err.rfind(": ") + 2);
+    EXPECT_GT(reason.size(), 2u) << unreachable.err;
+    Outcome refused = app({"--token", "not-the-token", "start"});
+    EXPECT_EQ(refused.status, 3) << refused.err;
+    EXPECT_NE(refused.err.find("refused"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("401"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.err.find("not-the-token"), std::string::npos) << refused.err;
+}
+
+TEST_F(QuonCliTest, WithoutARouteServerTheStartSaysHowToSetOne) {
+    Outcome run = quon(work, {"--device", (work / "device").string(), "start"});
+    EXPECT_EQ(run.status, 2) << run.err;
+    for (const char* way : {"no route server is set", "--api", "route.api_url", "QUON_ROUTE_API_URL"}) {
+        EXPECT_NE(run.err.find(way), std::string::npos) << way << ": " << run.err;
+    }
+}
+
+TEST_F(QuonCliTest, VersionNamesTheProjectTheEngineAndTheLibraries) {
+    Outcome run = quon(work, {"--version"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* name : {"quon 0.", "Quon engine 0.", "libcurl ", "OpenSSL 3", "SQLite 3", "simdjson ", "PCRE2 10"}) {
+        EXPECT_NE(run.out.find(name), std::string::npos) << name << ": " << run.out;
+    }
 }
 
 TEST_F(QuonCliTest, SettingsComeFromTheFileAndTheFlagsOverrideThem) {
