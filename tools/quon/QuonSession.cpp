@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/route/providers/AbstractRouteProvider.h"
-#include "app/route/providers/RequestLog.h"
+#include "app/shared/RequestLog.h"
 #include "app/route/providers/RouteProviderFactory.h"
 #include "app/scenes/RootScene.h"
 #include "app/shared/GameEventListener.h"
