@@ -12,9 +12,12 @@
 #include "app/route/providers/OnlineRouteProvider.h"
 #include "app/route/records/OptionalFeature.h"
 #include "app/route/providers/RouteProviderFactory.h"
+#include "app/scenes/RootScene.h"
+#include "app/shared/PopupController.h"
 #include "app/state/QuonContainer.h"
 #include "app/state/QuonManager.h"
 #include "engine/core/Engine.h"
+#include "tools/quon/PopupPresenter.h"
 #include "tools/quon/QuonSession.h"
 #include "tools/quon/StartupReport.h"
 #include "tools/quon/Terminal.h"
@@ -22,6 +25,16 @@
 namespace quoncli {
 
 namespace {
+
+// A question as the app's screens ask it: a confirm/cancel popup, which the session's
+// presenter puts to the user. No answer in time counts as no.
+bool ask(QuonSession& session, const std::string& question) {
+    // Shared: the button keeps its listener after the answer.
+    auto answer = std::make_shared<std::optional<bool>>();
+    PopupController::populateConfirmCancel(PopupType::MessageConfirmCancel, question, [answer](bool yes) { *answer = yes; });
+    session.runUntil([answer] { return answer->has_value(); });
+    return answer->value_or(false);
+}
 
 // A session whose start-up has completed, or the exit status that says why not.
 struct Opened {
@@ -158,8 +171,9 @@ bool Commands::downloadRoute(QuonSession& session, int routeId, bool yes, std::s
     if (network == engine::NetworkReachability::NotReachable || !isOnline(session)) {
         return fail("no internet connection: a route downloads only online");
     }
+    session.presenter().assumeYes = yes;
     if (network == engine::NetworkReachability::ViaCarrierDataNetwork &&
-        !Terminal::confirm("Je bent niet met wifi verbonden. Toch downloaden?", yes)) {
+        !ask(session, "Je bent niet met wifi verbonden. Toch downloaden?")) {
         return fail("download declined (mobile data)");
     }
     // As the download panel: with accounts on, a download needs a logged-in user who owns
@@ -181,9 +195,12 @@ bool Commands::downloadRoute(QuonSession& session, int routeId, bool yes, std::s
     bool done = false;
     bool ok = false;
     bool userAborted = false;
-    bool declined = false;
+    auto declined = std::make_shared<bool>(false);  // the question's button outlives this call
     IRouteProvider* provider = session.provider();
     if (!provider) return fail("no route provider");
+    // The progress dialog shows the batch; the presenter draws it as the terminal's bar.
+    auto progress = session.engine().resources().load<Generics::Variables::FloatVariable>(std::string(RootScene::DOWNLOAD_PROGRESS));
+    PopupController::swapActiveDialog(PopupType::DownloadProgress, nullptr);
     session.run(provider->getDetailsForRoute(
         app, *route,
         [&](bool result, bool aborted, bool needsAquisition) {
@@ -192,18 +209,27 @@ bool Commands::downloadRoute(QuonSession& session, int routeId, bool yes, std::s
             userAborted = aborted;
             if (result && needsAquisition) fmt::print(stderr, "Route needs aquisition\n");
         },
-        false, [](int percentage) { Terminal::progress("Downloading", percentage); }, user.get(),
-        [&](std::int64_t bytes, std::function<void(bool)> proceed) {
+        false,
+        [progress](int percentage) {
+            if (progress) progress->SetValue(static_cast<float>(percentage) / 100.0f);
+        },
+        user.get(),
+        [declined](std::int64_t bytes, std::function<void(bool)> proceed) {
             if (bytes <= 0) {
                 proceed(true);
                 return;
             }
-            const bool go = Terminal::confirm(fmt::format("Download grootte: {} MB", Terminal::megabytes(bytes)), yes);
-            declined = !go;
-            proceed(go);
+            PopupController::populateConfirmCancel(
+                PopupType::MessageConfirmCancel, fmt::format("Download grootte: {} MB", Terminal::megabytes(bytes)),
+                [declined, proceed](bool go) {
+                    *declined = !go;
+                    proceed(go);
+                });
         }));
+    session.presenter().present();
+    PopupController::cancel();
     Terminal::progressDone();
-    if (declined) return fail("download declined");
+    if (*declined) return fail("download declined");
     if (!done) return fail("the download did not end in time");
     if (!ok || userAborted) return fail("the download failed (see the log above)");
     if (!route->isCached()) return fail("the download ended but the route is not complete on the device");

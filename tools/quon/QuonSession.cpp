@@ -8,6 +8,7 @@
 #include "app/shared/RequestLog.h"
 #include "app/route/providers/RouteProviderFactory.h"
 #include "app/scenes/RootScene.h"
+#include "tools/quon/PopupPresenter.h"
 #include "app/shared/GameEventListener.h"
 #include "app/state/QuonContainer.h"
 #include "app/state/QuonManager.h"
@@ -76,6 +77,7 @@ IRouteProvider* QuonSession::provider() const {
 
 bool QuonSession::load() {
     RootScene::load(*engine_);
+    presenter_ = engine_->createGameObject("PopupPresenter")->addComponent<PopupPresenter>();
     engine::GameObject* control = engine_->find(std::string(RootScene::GAME_CONTROL));
     manager_ = control ? control->getComponent<ApiManagement::QuonManager>() : nullptr;
     return manager_ != nullptr;

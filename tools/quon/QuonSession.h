@@ -21,6 +21,8 @@ class QuonContainer;
 
 namespace quoncli {
 
+class PopupPresenter;
+
 // Where a run of the app takes its device and network from: the engine's settings, which
 // the command line's flags and --set pairs override.
 struct SessionOptions {
@@ -42,7 +44,7 @@ struct SessionOptions {
 };
 
 // One run of the app: an engine in real time on the device folder, with the root scene
-// (and so the app manager, whose enabling starts the start-up).
+// (and so the app manager, whose enabling starts the start-up) and the popup presenter.
 class QuonSession {
 public:
     enum class Startup { Loaded, WaitingForNetwork, TimedOut };
@@ -71,11 +73,14 @@ public:
     // The factory's current provider; null when there is none.
     IRouteProvider* provider() const;
     const SessionOptions& options() const { return options_; }
+    // Answers the app's popups at the terminal; there from load() on.
+    PopupPresenter& presenter() { return *presenter_; }
 
 private:
     SessionOptions options_;
     std::unique_ptr<engine::Engine> engine_;
     ApiManagement::QuonManager* manager_ = nullptr;
+    PopupPresenter* presenter_ = nullptr;
     bool loaded_ = false;
 };
 

@@ -273,6 +273,21 @@ TEST_F(QuonCliTest, ANewcomersWalkKeepsTheLoginsRoutesAndWhatRoutesShare) {
     }
 }
 
+// The download's questions are the app's popups; the front end answers them at the
+// terminal by pressing the dialog's buttons.
+TEST_F(QuonCliTest, PopupQuestionsAreAnsweredAtTheTerminal) {
+    ASSERT_EQ(app({"login", DEMO_EMAIL}, std::string(DEMO_PASSWORD) + "\n").status, 0);
+    Outcome declined = app({"--network", "mobile", "download", std::to_string(PAID_ROUTE)}, "no\n");
+    EXPECT_EQ(declined.status, 1);
+    EXPECT_NE(declined.err.find("Je bent niet met wifi verbonden. Toch downloaden? [y/N]"), std::string::npos) << declined.err;
+    EXPECT_NE(declined.err.find("download declined (mobile data)"), std::string::npos) << declined.err;
+
+    Outcome accepted = app({"--network", "mobile", "download", std::to_string(PAID_ROUTE)}, "y\nyes\n");
+    ASSERT_EQ(accepted.status, 0) << accepted.err;
+    EXPECT_NE(accepted.err.find("Download grootte: "), std::string::npos) << accepted.err;
+    EXPECT_NE(accepted.err.find("100%"), std::string::npos) << "the progress dialog drove the bar";
+}
+
 TEST_F(QuonCliTest, DemoRunsTheWholeAppOnTheSampleServerAndEndsWithTheSummary) {
     Outcome run = quon(work, {"--device", (work / "demo").string(), "demo"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
