@@ -26,7 +26,6 @@ public:
 
     bool hasFile(const std::filesystem::path& file) const { return files_.contains(file); }
     bool hasPackage(const std::string& name) const { return packages_.contains(name); }
-    bool empty() const { return files_.empty() && packages_.empty(); }
 
     // Deletes each listed file that exists and clears each listed package whose recorded
     // version is cached (every version of its name goes), leaving whatever kept lists.

@@ -215,6 +215,19 @@ protected:
             [&](const User& u) { registered = u; }));
         return registered;
     }
+    // A new account that owns route 1003, logged in; nothing when a step failed.
+    std::optional<User> ownerOfTheLogin(const std::string& email, const std::string& password) {
+        auto user = registerAccount(email, password, false);
+        if (!user) return std::nullopt;
+        auto acquired = server()->get("/v2/" + AbstractRouteProvider::formatRequest(
+                                                  AbstractRouteProvider::API_AQUIRE_ROUTE,
+                                                  AbstractRouteProvider::accessToken(), container->serverApp->id,
+                                                  user->userid, 1003));
+        if (!acquired || acquired->status != 200) return std::nullopt;
+        if (login(email, password).successes != std::vector<bool>{true}) return std::nullopt;
+        if (!container->u || container->u->routes.size() != 1u) return std::nullopt;
+        return user;
+    }
     std::string storedLogin() { return engine::Preferences::current().getString(std::string(AbstractUserProvider::STORED_LOGIN_KEY)); }
     // No log line and no stored value holds the secret, plain or encoded.
     void expectNowhere(const std::string& secret) {
@@ -309,7 +322,7 @@ TEST_F(UserProviderTest, TheReloadAfterALoginKeepsTheStartingPointsAndTheSelecti
     const auto now = container->getAllRoutes();
     EXPECT_EQ(container->getRoutesObservable()->Count(), all);
     for (const auto& r : container->getRoutesObservable()->Items()) {
-        EXPECT_NE(std::find(now.begin(), now.end(), r), now.end()) << r->id;
+        EXPECT_TRUE(std::find(now.begin(), now.end(), r) != now.end()) << r->id;
     }
     EXPECT_GE(changes, 1);  // the screens following the collection saw the change
 }
@@ -424,16 +437,8 @@ TEST_F(UserProviderTest, PasswordReset) {
 }
 
 TEST_F(UserProviderTest, ARestartRestoresTheLoginWithTheUsersRoutes) {
-    auto user = registerAccount("owner@havenstad.example", "0wn=er", false);
-    ASSERT_TRUE(user);
-    auto acquired = server()->get("/v2/" + AbstractRouteProvider::formatRequest(
-                                              AbstractRouteProvider::API_AQUIRE_ROUTE,
-                                              AbstractRouteProvider::accessToken(), container->serverApp->id,
-                                              user->userid, 1003));
-    ASSERT_TRUE(acquired && acquired->status == 200);
     platform::Localization::setLanguageAndCode("Nederlands", "nl");  // chosen while the app runs
-    ASSERT_EQ(login("owner@havenstad.example", "0wn=er").successes, std::vector<bool>{true});
-    ASSERT_EQ(container->u->routes.size(), 1u);
+    ASSERT_TRUE(ownerOfTheLogin("owner@havenstad.example", "0wn=er"));
 
     // The next start: a new process on the same device restores the login before the app
     // applies any language.
@@ -454,16 +459,8 @@ TEST_F(UserProviderTest, ARestartRestoresTheLoginWithTheUsersRoutes) {
 
 TEST_F(UserProviderTest, LogoutAndRestoreAlsoAfterALanguageChange) {
     // An account that owns a route, so that the stored user routes show.
-    auto user = registerAccount("walker@havenstad.example", "w&lk=1", false);
+    auto user = ownerOfTheLogin("walker@havenstad.example", "w&lk=1");
     ASSERT_TRUE(user);
-    auto acquired = server()->get("/v2/" + AbstractRouteProvider::formatRequest(
-                                              AbstractRouteProvider::API_AQUIRE_ROUTE,
-                                              AbstractRouteProvider::accessToken(), container->serverApp->id,
-                                              user->userid, 1003));
-    ASSERT_TRUE(acquired);
-    ASSERT_EQ(acquired->status, 200);
-    ASSERT_EQ(login("walker@havenstad.example", "w&lk=1").successes, std::vector<bool>{true});
-    ASSERT_EQ(container->u->routes.size(), 1u);
 
     const struct {
         const char* language;
