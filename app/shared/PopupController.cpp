@@ -114,14 +114,18 @@ void PopupController::startAwait(PopupType type, engine::Routine c, std::functio
 
 engine::Routine PopupController::watch(engine::RoutineHandle routine) {
     engine::RoutineScheduler& routines = engine().routines();
-    co_await engine::WaitUntil{[&routines, routine] { return !routines.isRunning(routine); }};
+    // Built before the co_await: GCC 12 destroys a lambda made inside it twice.
+    const engine::WaitUntil ended{[&routines, routine] { return !routines.isRunning(routine); }};
+    co_await ended;
     // A later await or a cancel() owns the dialog now: closing it would end their popup.
     if (activeCoroutine.id == routine.id) finalize();
 }
 
 engine::Routine PopupController::runUnshown(engine::RoutineHandle routine, std::function<void()> onDone) {
     engine::RoutineScheduler& routines = engine().routines();
-    co_await engine::WaitUntil{[&routines, routine] { return !routines.isRunning(routine); }};
+    // Built before the co_await: GCC 12 destroys a lambda made inside it twice.
+    const engine::WaitUntil ended{[&routines, routine] { return !routines.isRunning(routine); }};
+    co_await ended;
     if (onDone) onDone();
 }
 

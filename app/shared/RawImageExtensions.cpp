@@ -44,7 +44,9 @@ engine::Routine RawImageExtensions::LoadImageAsync(engine::RawImage* image, std:
     engine::Component* host = hostFor(image, mo);
     const engine::RoutineHandle running = host->startRoutine(setImage(image, std::move(uri), keepAsset));
     engine::RoutineScheduler& routines = host->engine().routines();
-    if (routines.isRunning(running)) co_await engine::WaitUntil{[&routines, running] { return !routines.isRunning(running); }};
+    // Built before the co_await: GCC 12 destroys a lambda made inside it twice.
+    const engine::WaitUntil ended{[&routines, running] { return !routines.isRunning(running); }};
+    if (routines.isRunning(running)) co_await ended;
 }
 
 engine::Routine RawImageExtensions::setImage(engine::Ref<engine::RawImage> image, std::string uri, bool) {
