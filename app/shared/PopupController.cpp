@@ -130,7 +130,7 @@ engine::Routine PopupController::runUnshown(engine::RoutineHandle routine, std::
 }
 
 void PopupController::cancel() {
-    PopupController* self = instance.get();
+    PopupController* self = live("cancel");
     if (!self) return;
     // Cleared first, so the stopped routine's watcher cannot finalise a later dialog.
     const engine::RoutineHandle recorded = std::exchange(self->activeCoroutine, engine::RoutineHandle{});

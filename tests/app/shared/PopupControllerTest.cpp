@@ -165,6 +165,7 @@ TEST_F(PopupFixture, UnshownTypesAndAMissingInstanceShowNothing) {
     PopupController::cancel();
     EXPECT_TRUE(engine::Log::contains("No popup instance; populateDismiss shows nothing", engine::LogLevel::Warning));
     EXPECT_TRUE(engine::Log::contains("No popup instance; awaitCoroutine shows nothing", engine::LogLevel::Warning));
+    EXPECT_TRUE(engine::Log::contains("No popup instance; cancel shows nothing", engine::LogLevel::Warning));
     EXPECT_TRUE(overlay.empty());
 }
 
