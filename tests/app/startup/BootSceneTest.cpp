@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,7 +41,9 @@ protected:
     void SetUp() override {
         engine::Log::setEcho(false);
         engine::Log::clearCaptured();
-        server = std::make_unique<sampleserver::SampleServer>(sampleserver::ServerOptions::bundledSample());
+        auto options = sampleserver::ServerOptions::bundledSample();
+        options.log = [this](const std::string&) { ++requests; };
+        server = std::make_unique<sampleserver::SampleServer>(options);
         std::string error;
         ASSERT_TRUE(server->start(0, &error)) << error;
         auto& settings = engine::Settings::shared();
@@ -53,11 +57,11 @@ protected:
         engine::Log::setEcho(true);
     }
 
-    void boot() {
+    void boot(engine::NetworkReachability network = engine::NetworkReachability::ViaLocalAreaNetwork) {
         engine.reset();
         engine = std::make_unique<engine::Engine>(device.path());
         engine->useRealClock(true);
-        engine->application().setInternetReachability(engine::NetworkReachability::ViaLocalAreaNetwork);
+        engine->application().setInternetReachability(network);
         BootScene::load(*engine);
         popup = find<PopupController>();
         splash = find<SplashController>();
@@ -91,6 +95,7 @@ protected:
         });
     }
 
+    std::atomic<int> requests{0};
     std::unique_ptr<sampleserver::SampleServer> server;
     testsupport::TempDir device{"boot-scene"};
     std::unique_ptr<engine::Engine> engine;
@@ -127,6 +132,32 @@ TEST_F(BootSceneTest, AFreshDeviceAsksTheSizeDownloadsAndOpensTheInitialScene) {
     ASSERT_TRUE(engine->runUntil([&] { return logged("Scene NoSuchScene could not be loaded"); }, 10.0));
     EXPECT_FALSE(scenes->m_TransitionCanvas->activeSelf());
     EXPECT_FALSE(scenes->m_ControlCamera->gameObject()->activeSelf());
+    EXPECT_EQ(engine->scenes().activeScene()->name(), BootScene::NAME);
+}
+
+TEST_F(BootSceneTest, OfflineTheStoredCopiesOfAnOnlineBootOpenTheScene) {
+    boot();
+    ASSERT_TRUE(runUntilActive("CityWalkHome"));
+    const int online = requests;
+    boot(engine::NetworkReachability::NotReachable);
+    ASSERT_TRUE(runUntilActive("CityWalkHome"));
+    EXPECT_EQ(questions, 1) << "asked once, online";
+    EXPECT_EQ(requests, online);
+}
+
+TEST_F(BootSceneTest, AFreshDeviceOpensTheSceneFromTheSlipstreamCopyAlone) {
+    std::filesystem::copy(QUON_SAMPLE_SLIPSTREAM_DIR, device.path() / "assets", std::filesystem::copy_options::recursive);
+    boot(engine::NetworkReachability::NotReachable);
+    ASSERT_TRUE(runUntilActive("CityWalkHome"));
+    EXPECT_EQ(questions, 0);
+    EXPECT_EQ(requests, 0);
+    EXPECT_TRUE(logged("Got offline manifest from slipstream"));
+}
+
+TEST_F(BootSceneTest, OfflineWithNeitherStoredCopiesNorSlipstreamTheSplashStays) {
+    boot(engine::NetworkReachability::NotReachable);
+    ASSERT_TRUE(engine->runUntil([&] { return logged("[ApplicationController] Initialisation failed"); }, 20.0));
+    EXPECT_FALSE(splash->m_Initialised);
     EXPECT_EQ(engine->scenes().activeScene()->name(), BootScene::NAME);
 }
 
