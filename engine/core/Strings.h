@@ -13,6 +13,9 @@ public:
     static std::string_view trim(std::string_view text);
     static std::string lower(std::string_view text);
     static bool equalsIgnoringCase(std::string_view a, std::string_view b);
+    // Outside text made safe for a terminal or a log line: every control character (below
+    // 0x20, and 0x7F) as \xNN, a backslash doubled; everything else, UTF-8 included, kept.
+    static std::string escapeControl(std::string_view text);
 };
 
 }  // namespace engine

@@ -215,6 +215,19 @@ TEST_F(ProjectProvidersTest, OnlineAnAppServiceThatIsDownFailsTheFirstStep) {
     EXPECT_TRUE(logged("Failed to fetchapplication"));
 }
 
+TEST_F(ProjectProvidersTest, AnUnknownAppIsAnEmptyRecordAndTheLaterStepsFailWithTheirLines) {
+    // The service answers 400 for an unknown app; "{}" is stored and reads as an empty app.
+    config->m_ApplicationIdentifier = "no-such-app";
+    startDevice();
+    Initialised init = initialise();
+    EXPECT_FALSE(init.success);
+    EXPECT_TRUE(logged("Succesfully fetched application no-such-app with version 3"));
+    EXPECT_TRUE(logged("Succesfully fetched 0 projects"));
+    EXPECT_TRUE(logged("[NetworkingManager] Something went wrong fetching manifest"));
+    ASSERT_TRUE(init.app);
+    EXPECT_EQ(init.app->id, 0);
+}
+
 TEST(ExtensionMethodsTest, ToMegaBytesRoundsUp) {
     using NT::Misc::ExtensionMethods;
     const std::pair<std::uint64_t, std::uint64_t> cases[] = {{0, 0}, {1, 1}, {1048576, 1}, {1048577, 2}, {3145728, 3}};

@@ -33,6 +33,21 @@ bool Terminal::confirm(std::string_view question, bool assumeYes) {
     return answer == "y" || answer == "yes";
 }
 
+bool Terminal::acknowledge(std::string_view message, bool assumeYes) {
+    if (assumeYes) {
+        fmt::print(stderr, "{} [Enter]\n", message);
+        return true;
+    }
+    fmt::print(stderr, "{} [Enter] ", message);
+    std::fflush(stderr);
+    std::string line;
+    if (!std::getline(std::cin, line)) {
+        fmt::print(stderr, "\n");
+        return false;
+    }
+    return true;
+}
+
 std::optional<std::string> Terminal::readSecret(std::string_view prompt) {
     const bool tty = isatty(STDIN_FILENO) == 1;
     termios saved{};

@@ -14,6 +14,9 @@ public:
     // Asks a yes/no question on standard error; an answer of y or yes (any case) is yes,
     // end of input is no. With assumeYes the question is shown as answered.
     static bool confirm(std::string_view question, bool assumeYes);
+    // Shows a message that has only an OK button and waits for Enter; false at end of input.
+    // With assumeYes it is shown as answered.
+    static bool acknowledge(std::string_view message, bool assumeYes);
     // A secret from standard input: prompted without echo on a terminal, else the next
     // line. Nothing at end of input.
     static std::optional<std::string> readSecret(std::string_view prompt);

@@ -91,7 +91,8 @@ TEST_F(QuonCliTest, UsageErrorsExitWithTwoAndEveryCommandHasHelp) {
         Outcome run = quon(work, args);
         EXPECT_EQ(run.status, 2) << testing::PrintToString(args) << run.err;
     }
-    for (const char* command : {"start", "download", "delete", "login", "register", "reset-password", "logout", "demo", "check"}) {
+    for (const char* command :
+         {"start", "download", "delete", "login", "register", "reset-password", "logout", "demo", "check", "boot"}) {
         Outcome run = quon(work, {command, "--help"});
         EXPECT_EQ(run.status, 0) << command;
         EXPECT_NE(run.out.find("Usage"), std::string::npos) << command << run.out;
@@ -298,3 +299,49 @@ TEST_F(QuonCliTest, DemoRunsTheWholeAppOnTheSampleServerAndEndsWithTheSummary) {
 }
 
 }  // namespace
+
+// The project start-up against the sample server's apps/projects API and bucket: online on
+// a fresh device (the size question answered with Enter), offline from what that stored, and
+// on another fresh device from the build's slipstream copy alone.
+TEST_F(QuonCliTest, BootOpensTheInitialSceneOnlineOfflineAndFromTheSlipstreamCopy) {
+    const std::vector<std::string> apps = {"--apps-api", server()->apiBaseUrl(), "--storage", server()->storageBaseUrl()};
+    auto boot = [&](std::vector<std::string> args, const std::string& input = "") {
+        std::vector<std::string> all = {"boot"};
+        all.insert(all.end(), apps.begin(), apps.end());
+        all.insert(all.end(), args.begin(), args.end());
+        return app(all, input);
+    };
+
+    Outcome unanswered = boot({});
+    EXPECT_EQ(unanswered.status, 1) << "end of input leaves the question unanswered";
+    EXPECT_NE(unanswered.err.find("Download grootte: "), std::string::npos) << unanswered.err;
+
+    Outcome online = boot({}, "\n");
+    ASSERT_EQ(online.status, 0) << online.err;
+    EXPECT_NE(online.out.find("Provider: online"), std::string::npos) << online.out;
+    EXPECT_NE(online.out.find("App 7 \"Havenstad Stadswandelingen\" (2 projects)"), std::string::npos) << online.out;
+    EXPECT_NE(online.out.find("package citywalk-shared: missing"), std::string::npos);
+    EXPECT_NE(online.out.find("Opened scene CityWalkHome"), std::string::npos);
+
+    Outcome offline = boot({"--network", "none", "--json"});
+    ASSERT_EQ(offline.status, 0) << offline.err;
+    auto report = nlohmann::json::parse(offline.out, nullptr, false);
+    EXPECT_EQ(report["providers"], nlohmann::json::array({"offline"}));
+    EXPECT_TRUE(report["opened"].get<bool>());
+    EXPECT_EQ(report["scene"], "CityWalkHome");
+    for (const auto& project : report["projects"]) {
+        for (const auto& item : project["items"]) EXPECT_TRUE(item["cached"].get<bool>()) << item.dump();
+    }
+
+    testsupport::TempDir fresh{"quon-boot-slipstream"};
+    Outcome slipstream = quon(fresh, {"--device", (fresh / "device").string(), "--network", "none", "boot",
+                                      "--apps-api", server()->apiBaseUrl(), "--slipstream",
+                                      std::string(QUON_BINARY_DIR) + "/sample/slipstream-assets"});
+    ASSERT_EQ(slipstream.status, 0) << slipstream.err;
+    EXPECT_NE(slipstream.out.find("slipstream mode"), std::string::npos) << slipstream.out;
+    EXPECT_NE(slipstream.out.find("Opened scene CityWalkHome"), std::string::npos);
+
+    Outcome noApi = quon(fresh, {"--device", (fresh / "device").string(), "boot"});
+    EXPECT_EQ(noApi.status, 2);
+    EXPECT_NE(noApi.err.find("no apps/projects API is set"), std::string::npos) << noApi.err;
+}
