@@ -42,6 +42,23 @@ engine::Scene* BootScene::load(engine::Engine& engine) {
     return engine.scenes().loadRoot(std::string(NAME));
 }
 
+NT::Managers::NetworkingManager* BootScene::addProjectDelivery(engine::GameObject& host, NT::Facades::CachingFacade& caching) {
+    const engine::Settings& settings = engine::Settings::shared();
+    auto* online = host.addComponent<NT::Providers::OnlineProjectProvider>();
+    auto* offline = host.addComponent<NT::Providers::OfflineProjectProvider>();
+    online->m_CachingFacade = &caching;
+    offline->m_CachingFacade = &caching;
+    auto* facade = host.addComponent<NT::Providers::ProjectFacade>();
+    facade->m_OnlineProvider = online;
+    facade->m_OfflineProvider = offline;
+    auto* manager = host.addComponent<NT::Managers::NetworkingManager>();
+    auto config = std::make_shared<NT::Classes::ApplicationServerConfig>();
+    config->m_ApplicationIdentifier = settings.getOr(APP_SETTING, "havenstad-citywalks");
+    config->m_ApplicationVersion = settings.getInt(VERSION_SETTING, 3);
+    manager->m_ApplicationConfiguration = config;
+    return manager;
+}
+
 void BootScene::build(engine::Scene&) {
     engine::Engine& engine = *engine::Engine::current();
     const engine::Settings& settings = engine::Settings::shared();
@@ -49,19 +66,8 @@ void BootScene::build(engine::Scene&) {
     engine::GameObject* networking = engine.createGameObject(std::string(NETWORKING));
     networking->addComponent<RerivavOveda::NetworkingCore::DownloadManagement::DownloadManager>();
     auto* caching = networking->addComponent<NT::Facades::CachingFacade>();
-    auto* online = networking->addComponent<NT::Providers::OnlineProjectProvider>();
-    auto* offline = networking->addComponent<NT::Providers::OfflineProjectProvider>();
-    online->m_CachingFacade = caching;
-    offline->m_CachingFacade = caching;
-    auto* facade = networking->addComponent<NT::Providers::ProjectFacade>();
-    facade->m_OnlineProvider = online;
-    facade->m_OfflineProvider = offline;
-    auto* manager = networking->addComponent<NT::Managers::NetworkingManager>();
-
-    auto config = std::make_shared<NT::Classes::ApplicationServerConfig>();
-    config->m_ApplicationIdentifier = settings.getOr(APP_SETTING, "havenstad-citywalks");
-    config->m_ApplicationVersion = settings.getInt(VERSION_SETTING, 3);
-    manager->m_ApplicationConfiguration = config;
+    auto* manager = addProjectDelivery(*networking, *caching);
+    auto config = manager->m_ApplicationConfiguration;
 
     engine::GameObject* startUp = engine.createGameObject(std::string(START_UP));
 

@@ -5,9 +5,19 @@
 
 namespace engine {
 class Engine;
+class GameObject;
 class Scene;
 class SceneManager;
 }  // namespace engine
+
+namespace RerivavOveda::NetworkingToolkit {
+namespace Facades {
+class CachingFacade;
+}
+namespace Managers {
+class NetworkingManager;
+}
+}  // namespace RerivavOveda::NetworkingToolkit
 
 // The editor content of the project start-up's scene: the "Networking" object with the
 // download manager, the caching facade, both project providers, the facade that chooses
@@ -31,6 +41,11 @@ public:
     static constexpr std::string_view SPLASH_SETTING = "boot.splash_scene";      // (none)
 
     static void registerWith(engine::SceneManager& scenes);
+    // Adds both project providers, the project facade and the networking manager (with the
+    // app's configuration from the settings) to an object that already holds the download
+    // manager and the caching facade. The root scene uses it too, for the scanner's project.
+    static RerivavOveda::NetworkingToolkit::Managers::NetworkingManager* addProjectDelivery(
+        engine::GameObject& host, RerivavOveda::NetworkingToolkit::Facades::CachingFacade& caching);
     // Registers the builder and loads the scene as the engine's root scene.
     static engine::Scene* load(engine::Engine& engine);
 

@@ -6,16 +6,20 @@
 #include "app/route/providers/OfflineRouteProvider.h"
 #include "app/route/providers/OnlineRouteProvider.h"
 #include "app/route/providers/RouteProviderFactory.h"
+#include "app/scenes/BootScene.h"
 #include "app/scenes/PopupLayer.h"
 #include "app/shared/FloatVariable.h"
 #include "app/shared/GameEvent.h"
 #include "app/state/AnalyticsManager.h"
 #include "app/state/QuonContainer.h"
+#include "app/startup/ApplicationController.h"
 #include "app/state/QuonManager.h"
 #include "engine/core/Engine.h"
 #include "networkingcore/DownloadManager.h"
 #include "platform/l10n/LanguageSourceComponent.h"
 #include "networkingtoolkit/CachingFacade.h"
+#include "networkingtoolkit/NetworkingManager.h"
+#include "networkingtoolkit/ProjectApi.h"
 
 namespace {
 
@@ -73,6 +77,16 @@ void RootScene::build(engine::Scene&) {
     factory->_offlineRouteProvider = offline;
 
     control->addComponent<AnalyticsManager>();
+
+    // With an apps/projects service configured, the app also knows its projects (the
+    // print-media scanner opens one), without downloading any at start and without a splash.
+    if (!RerivavOveda::NetworkingToolkit::Classes::ProjectApi::ApiBaseUrl().empty()) {
+        auto* projects = BootScene::addProjectDelivery(*control, *facade);
+        auto* application = control->addComponent<RerivavOveda::NetworkingToolkit::Samples::ApplicationController>();
+        application->m_NetworkManager = projects;
+        application->m_ApplicationConfig = projects->m_ApplicationConfiguration;
+        application->m_CacheProjects = false;
+    }
     PopupLayer::build(engine, asset<FloatVariable>(engine, DOWNLOAD_PROGRESS));
 
     // Last, so the providers and the factory are awake before the manager starts up.

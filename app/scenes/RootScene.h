@@ -12,7 +12,9 @@ class SceneManager;
 // "GameControl" object with the download manager, the caching facade, both route providers,
 // the factory that chooses between them, the analytics front and the app manager; its
 // "LanguageData" child carrying the language source; the popups and their overlay parent
-// (PopupLayer); and the data assets they share. The
+// (PopupLayer); and the data assets they share. With an apps/projects service configured
+// (apps.api_url) "GameControl" also holds the project delivery and an application
+// controller that loads the app's projects without downloading any. The
 // assets are also listed in the engine's Resources under their names, so screens and the
 // front end find the same instances.
 class RootScene {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/scenes/BootScene.h"
+#include "app/scenes/RootScene.h"
 #include "app/startup/ApplicationController.h"
 #include "app/startup/PopupController.h"
 #include "app/startup/SceneController.h"
@@ -195,6 +196,22 @@ TEST_F(BootSceneTest, AThemeDelimiterMatchingNothingDownloadsNothingAndCompletes
     boot();
     EXPECT_TRUE(engine->runUntil([&] { return splash->m_Initialised; }, 20.0));
     EXPECT_EQ(questions, 0);
+}
+
+TEST_F(BootSceneTest, TheRootSceneKnowsTheAppsProjectsWithoutDownloadingThem) {
+    engine = std::make_unique<engine::Engine>(device.path());
+    engine->useRealClock(true);
+    engine->application().setInternetReachability(engine::NetworkReachability::ViaLocalAreaNetwork);
+    RootScene::load(*engine);
+    auto* application =
+        engine->find(std::string(RootScene::GAME_CONTROL))->getComponent<ApplicationController>();
+    ASSERT_NE(application, nullptr);
+    bool completed = false;
+    application->m_OnInitialisationCompleted->addListener([&](bool ok) { completed = ok; });
+    ASSERT_TRUE(engine->runUntil([&] { return completed; }, 20.0));
+    ASSERT_TRUE(application->m_LoadedApplication);
+    EXPECT_NE(application->m_LoadedApplication->GetProjectWithScene("CityWalkHome"), nullptr);
+    EXPECT_TRUE(logged("Not caching any projects"));
 }
 
 TEST(StartUpPopupTest, StylesShowTheirPanelsAndButtons) {
