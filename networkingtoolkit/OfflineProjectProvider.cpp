@@ -30,7 +30,7 @@ std::string OfflineProjectProvider::readOnlyAssetUrl(const std::filesystem::path
 }
 
 engine::Routine OfflineProjectProvider::readSlipstreamApp(std::filesystem::path relative,
-                                                          std::shared_ptr<std::optional<App>> result) {
+                                                          std::optional<App>* result) {
     const std::string url = readOnlyAssetUrl(relative);
     auto request = engine::WebRequest::get(url);
     co_await request->send();
@@ -53,16 +53,11 @@ engine::Routine OfflineProjectProvider::GetAppForIdentifier(const ApplicationSer
         if (!app) engine::Log::warning("The stored app reply does not read; trying the slipstream copy", this);
     }
     if (!app) {
-        auto slipstream = std::make_shared<std::optional<App>>();
-        co_await readSlipstreamApp(std::filesystem::path(m_SlipstreamPrefix) / SLIPSTREAM_APP_FILE, slipstream);
-        app = std::move(*slipstream);
+        std::optional<App> slipstream;
+        co_await readSlipstreamApp(std::filesystem::path(m_SlipstreamPrefix) / SLIPSTREAM_APP_FILE, &slipstream);
+        app = std::move(slipstream);
     }
-    if (!onResult) co_return;
-    if (app) {
-        onResult(true, std::make_shared<App>(std::move(*app)));
-    } else {
-        onResult(false, nullptr);
-    }
+    deliver(onResult, std::move(app));
 }
 
 engine::Routine OfflineProjectProvider::GetProjectsForApp(const ApplicationServerConfig& config,
@@ -83,11 +78,11 @@ engine::Routine OfflineProjectProvider::GetProjectsForApp(const ApplicationServe
         }
         engine::Log::warning("The stored projects reply does not read; trying the slipstream copy", this);
     }
-    auto slipstream = std::make_shared<std::optional<App>>();
-    co_await readSlipstreamApp(SLIPSTREAM_APP_FILE, slipstream);
+    std::optional<App> slipstream;
+    co_await readSlipstreamApp(SLIPSTREAM_APP_FILE, &slipstream);
     if (!onResult) co_return;
-    if (*slipstream) {
-        onResult(true, (*slipstream)->projects);
+    if (slipstream) {
+        onResult(true, slipstream->projects);
     } else {
         onResult(false, {});
     }
@@ -115,12 +110,7 @@ engine::Routine OfflineProjectProvider::GetManifest(const ApplicationServerConfi
         engine::Log::info("Got offline manifest from slipstream", this);
         manifest = *facade->GetSlipstreamManifest();
     }
-    if (!onResult) co_return;
-    if (manifest) {
-        onResult(true, std::make_shared<BuildManifest>(std::move(*manifest)));
-    } else {
-        onResult(false, nullptr);
-    }
+    deliver(onResult, std::move(manifest));
 }
 
 engine::Routine OfflineProjectProvider::DownloadProjects(std::vector<Project>, BytesNeededCallback, ProgressCallback,

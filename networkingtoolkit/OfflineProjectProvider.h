@@ -29,8 +29,8 @@ public:
 
 private:
     // The slipstream app record at the path below the read-only assets; nothing when it is
-    // missing or does not read.
-    engine::Routine readSlipstreamApp(std::filesystem::path relative, std::shared_ptr<std::optional<App>> result);
+    // missing or does not read. *result lives in the awaiting routine.
+    engine::Routine readSlipstreamApp(std::filesystem::path relative, std::optional<App>* result);
     // The read-only asset as the platform's requests take it: a path on Android, else a file URL.
     std::string readOnlyAssetUrl(const std::filesystem::path& relative) const;
 };

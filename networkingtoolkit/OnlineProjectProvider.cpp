@@ -46,36 +46,33 @@ engine::Routine OnlineProjectProvider::runBatch(std::vector<JobPtr> jobs, Result
     co_await manager->yieldBatch(std::move(jobs), std::move(completed), std::move(progress), std::move(bytesNeeded));
 }
 
-engine::Routine OnlineProjectProvider::fetchReply(std::string url, std::shared_ptr<bool> fetched) {
+engine::Routine OnlineProjectProvider::runOne(JobPtr job, bool* succeeded) {
     std::vector<JobPtr> jobs;
-    jobs.push_back(std::make_shared<DM::Jobs::PlayerPrefsJob>(ProjectFacade::DownloadManager(),
-                                                              std::vector<engine::Uri>{engine::Uri(url)}));
-    bool ok = false;
-    bool aborted = false;
-    co_await runBatch(std::move(jobs), [&](bool o, bool a) {
-        ok = o;
-        aborted = a;
-    }, nullptr, nullptr);
-    *fetched = ok && !aborted;
+    jobs.push_back(std::move(job));
+    co_await runBatch(std::move(jobs), [succeeded](bool ok, bool aborted) { *succeeded = ok && !aborted; }, nullptr,
+                      nullptr);
+}
+
+engine::Routine OnlineProjectProvider::fetchReply(std::string url, bool* fetched) {
+    // Built before the wait: GCC 12 mishandles braced lists inside a co_await expression.
+    std::vector<engine::Uri> urls;
+    urls.emplace_back(url);
+    JobPtr job = std::make_shared<DM::Jobs::PlayerPrefsJob>(ProjectFacade::DownloadManager(), urls);
+    co_await runOne(std::move(job), fetched);
 }
 
 engine::Routine OnlineProjectProvider::GetAppForIdentifier(const ApplicationServerConfig& config,
                                                            AppCallback onResult) {
     const std::string url = ProjectApi::AppUrl(config);
-    auto fetched = std::make_shared<bool>(false);
-    co_await fetchReply(url, fetched);
+    bool fetched = false;
+    co_await fetchReply(url, &fetched);
     std::optional<App> app;
-    if (*fetched) {
+    if (fetched) {
         app = engine::JsonUtility::FromJson<App>(storedReply(url));
         // A reply that is no app record (a login page stored with 200) fails the step.
         if (!app) engine::Log::error("The app reply does not read as an app record", this);
     }
-    if (!onResult) co_return;
-    if (app) {
-        onResult(true, std::make_shared<App>(std::move(*app)));
-    } else {
-        onResult(false, nullptr);
-    }
+    deliver(onResult, std::move(app));
 }
 
 engine::Routine OnlineProjectProvider::GetProjectsForApp(const ApplicationServerConfig& config,
@@ -85,10 +82,10 @@ engine::Routine OnlineProjectProvider::GetProjectsForApp(const ApplicationServer
         co_return;
     }
     const std::string url = ProjectApi::ProjectsUrl(config, *app);
-    auto fetched = std::make_shared<bool>(false);
-    co_await fetchReply(url, fetched);
+    bool fetched = false;
+    co_await fetchReply(url, &fetched);
     bool read = false;
-    if (*fetched) {
+    if (fetched) {
         read = engine::JsonUtility::FromJsonOverwrite(storedReply(url), *app);
         if (!read) engine::Log::error("The projects reply does not read as an app record", this);
     }
@@ -109,25 +106,15 @@ engine::Routine OnlineProjectProvider::GetManifest(const ApplicationServerConfig
     const std::filesystem::path file = manifestFile();
     DM::Jobs::StreamToStorageJob::FileList files;
     files.emplace_back(file, UriWrapper(ProjectApi::BuildManifestUrl(*app), std::int64_t{0}));
-    std::vector<JobPtr> jobs;
-    jobs.push_back(std::make_shared<DM::Jobs::StreamToStorageJob>(ProjectFacade::DownloadManager(), files, true));
-    bool ok = false;
-    bool aborted = false;
-    co_await runBatch(std::move(jobs), [&](bool o, bool a) {
-        ok = o;
-        aborted = a;
-    }, nullptr, nullptr);
+    bool fetched = false;
+    JobPtr job = std::make_shared<DM::Jobs::StreamToStorageJob>(ProjectFacade::DownloadManager(), files, true);
+    co_await runOne(std::move(job), &fetched);
     std::optional<BuildManifest> manifest;
-    if (ok && !aborted) {
+    if (fetched) {
         if (auto text = engine::FileSystem::readText(file)) manifest = BuildManifest::Parse(*text);
         if (!manifest) engine::Log::error("The build manifest does not read as a build manifest", this);
     }
-    if (!onResult) co_return;
-    if (manifest) {
-        onResult(true, std::make_shared<BuildManifest>(std::move(*manifest)));
-    } else {
-        onResult(false, nullptr);
-    }
+    deliver(onResult, std::move(manifest));
 }
 
 std::vector<ProjectProvider::JobPtr> OnlineProjectProvider::ProjectJobs(std::vector<Project>& projects,

@@ -28,8 +28,12 @@ private:
     // Runs the jobs as one batch on the facade's download manager; (false, false) without one.
     engine::Routine runBatch(std::vector<JobPtr> jobs, ResultCallback completed, ProgressCallback progress,
                              BytesNeededCallback bytesNeeded);
-    // Fetches one reply into the preference store; true when it arrived.
-    engine::Routine fetchReply(std::string url, std::shared_ptr<bool> fetched);
+    // Runs one job as a batch; *succeeded tells whether it ended well and was not aborted.
+    // The flag lives in the awaiting routine (GCC 12 destroys copied shared_ptr arguments
+    // of an awaited routine twice).
+    engine::Routine runOne(JobPtr job, bool* succeeded);
+    // Fetches one reply into the preference store; *fetched is true when it arrived.
+    engine::Routine fetchReply(std::string url, bool* fetched);
 };
 
 }  // namespace RerivavOveda::NetworkingToolkit::Providers

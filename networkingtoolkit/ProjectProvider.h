@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,16 @@ public:
     static std::string GetBundleAsBase(std::string_view identifier);
 
 protected:
+    // Hands a looked-up record to its callback: (true, the record) or (false, null).
+    template <class Callback, class T>
+    static void deliver(const Callback& onResult, std::optional<T> record) {
+        if (!onResult) return;
+        if (record) {
+            onResult(true, std::make_shared<T>(std::move(*record)));
+        } else {
+            onResult(false, nullptr);
+        }
+    }
     // The persistent data file the build manifest is kept in.
     std::filesystem::path manifestFile() const;
     // The facade, or null with an error line naming the operation.
