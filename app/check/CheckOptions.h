@@ -23,4 +23,6 @@ struct CheckOptions {
     std::int64_t largeFileBytes = LARGE_FILE_DEFAULT;
     // Routes done of all, after each group of routes.
     std::function<void(int done, int total)> progress;
+    // Each URL as it is asked for, with whether only its head is asked (logs, benchmarks).
+    std::function<void(const std::string& url, bool head)> fetching;
 };

@@ -94,7 +94,7 @@ struct ContentCheck::Stage {
 
 engine::Routine ContentCheck::run(CheckOptions options, CheckReport& report) {
     report.bundle = options.bundle;
-    Stage stage(options, report, ReplyFetch(m_DownloadManager.get()));
+    Stage stage(options, report, ReplyFetch(m_DownloadManager.get(), options.fetching));
     const std::string firstAsked = options.languages.empty() ? "nl" : options.languages.front();
 
     // The app lookup, also the probe of the server.
@@ -282,6 +282,7 @@ engine::Routine ContentCheck::run(CheckOptions options, CheckReport& report) {
     MediaCheck::Options mediaOptions;
     mediaOptions.headOnly = options.headOnly;
     mediaOptions.largeFileBytes = options.largeFileBytes;
+    mediaOptions.observer = options.fetching;
     mediaOptions.scratch = engine::Engine::current()->application().deviceFolder() / "check";
     MediaCheck media(report, mediaOptions);
     co_await media.run(inventory);

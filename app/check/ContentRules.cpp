@@ -1,6 +1,5 @@
 #include "app/check/ContentRules.h"
 
-#include <array>
 #include <cctype>
 #include <cmath>
 #include <set>
@@ -12,6 +11,7 @@
 #include "app/route/records/QuonApp.h"
 #include "app/route/records/RouteObject.h"
 #include "engine/culture/Culture.h"
+#include "engine/ui/ColorUtility.h"
 
 namespace {
 
@@ -69,27 +69,9 @@ void ContentRules::checkLanguages(const QuonApp& app, const RecordPath& path, Ch
     }
 }
 
-bool ContentRules::isHtmlColour(std::string_view text) {
-    if (!text.empty() && text.front() == '#') {
-        const std::string_view digits = text.substr(1);
-        if (digits.size() != 3 && digits.size() != 4 && digits.size() != 6 && digits.size() != 8) return false;
-        for (char c : digits) {
-            if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-        }
-        return true;
-    }
-    // The names the platform's HTML colour reader knows.
-    static const std::set<std::string_view> names = {"red",   "cyan",  "blue",  "darkblue", "lightblue", "purple",
-                                                     "yellow", "lime", "fuchsia", "white",   "silver",    "grey",
-                                                     "gray",  "black", "orange", "brown",   "maroon",    "green",
-                                                     "olive", "navy",  "teal",  "aqua",     "magenta"};
-    std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return names.count(lower) != 0;
-}
-
 void ContentRules::checkColour(const ThemeDetails& theme, const RecordPath& path, CheckReport& report) {
-    if (theme.color.empty() || isHtmlColour(theme.color)) return;
+    engine::Color parsed;
+    if (theme.color.empty() || engine::ColorUtility::tryParseHtmlString(theme.color, parsed)) return;
     report.error(CheckFinding::BRANDING, path / "colour", "",
                  fmt::format("\"{}\" is no HTML colour, so the theme shows in the default colour", theme.color));
 }

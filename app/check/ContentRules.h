@@ -20,9 +20,8 @@ public:
     static void checkFeatures(const QuonApp& app, const RecordPath& path, CheckReport& report);
     // Every language has a code, and with several languages a translation file URL.
     static void checkLanguages(const QuonApp& app, const RecordPath& path, CheckReport& report);
-    // The theme's colour is an HTML colour (#RGB, #RGBA, #RRGGBB, #RRGGBBAA or a name).
+    // The theme's colour is an HTML colour as the engine reads it (#RGB, #RRGGBB, a name...).
     static void checkColour(const ThemeDetails& theme, const RecordPath& path, CheckReport& report);
-    static bool isHtmlColour(std::string_view text);
     // The price is a plain decimal with a point, read the same on every device.
     static void checkPrice(const RouteObject& route, const RecordPath& path, CheckReport& report);
     // Finite coordinates inside the route's bounds (outside: a warning) for the starting

@@ -55,6 +55,7 @@ engine::Routine MediaCheck::fetchAll(std::vector<std::string> urls, bool head, J
     std::vector<std::size_t> inFlight;
     while (next < urls.size() || !inFlight.empty()) {
         while (next < urls.size() && inFlight.size() < std::max<std::size_t>(1, options_.maxInFlight)) {
+            if (options_.observer) options_.observer(urls[next], head);
             requests[next] = head ? engine::WebRequest::head(urls[next]) : engine::WebRequest::get(urls[next]);
             requests[next]->send();
             inFlight.push_back(next++);

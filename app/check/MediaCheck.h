@@ -33,6 +33,8 @@ public:
         std::size_t maxInFlight = 64;
         // A folder for package files while they are opened.
         std::filesystem::path scratch;
+        // Told of each URL as it is asked for.
+        std::function<void(const std::string& url, bool head)> observer;
     };
 
     MediaCheck(CheckReport& report, Options options) : report_(report), options_(std::move(options)) {}

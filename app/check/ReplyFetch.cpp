@@ -25,6 +25,7 @@ engine::Routine ReplyFetch::fetch(std::vector<std::string> urls) {
                 outcome.ok = success;
                 if (success) outcome.text = OnlineRouteProvider::storedReply(url);
             }));
+        if (observer_) observer_(url, false);
         asked.push_back(std::move(url));
     }
     if (jobs.empty()) co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,7 +25,10 @@ public:
         bool unreachable = false;  // no reply at all: refused, not resolved, dropped
     };
 
-    explicit ReplyFetch(RerivavOveda::NetworkingCore::DownloadManagement::DownloadManager* manager) : manager_(manager) {}
+    using Observer = std::function<void(const std::string& url, bool head)>;
+
+    ReplyFetch(RerivavOveda::NetworkingCore::DownloadManagement::DownloadManager* manager, Observer observer)
+        : manager_(manager), observer_(std::move(observer)) {}
 
     // Fetches the URLs not fetched before, each once. The object must outlive the routine.
     engine::Routine fetch(std::vector<std::string> urls);
@@ -34,6 +38,7 @@ public:
 
 private:
     RerivavOveda::NetworkingCore::DownloadManagement::DownloadManager* manager_;
+    Observer observer_;
     // Shared with the jobs' callbacks, which may come after a stopped routine.
     std::shared_ptr<std::map<std::string, Outcome>> outcomes_ = std::make_shared<std::map<std::string, Outcome>>();
 };
