@@ -8,6 +8,7 @@
 
 #include "app/check/MediaCheck.h"
 #include "app/check/MediaInventory.h"
+#include "app/check/ProjectsCheck.h"
 #include "app/check/ReplyFetch.h"
 #include "app/route/providers/AbstractRouteProvider.h"
 #include "app/shared/RequestLog.h"
@@ -25,8 +26,10 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/json/JsonUtility.h"
+#include "networkingtoolkit/ProjectApi.h"
 
 using Provider = AbstractRouteProvider;
+namespace NT = RerivavOveda::NetworkingToolkit::Classes;
 
 namespace {
 
@@ -56,7 +59,8 @@ std::optional<T> readReply(const ReplyFetch& replies, const std::string& url, co
 }
 
 // A list of URLs built step by step. (Braced lists inside routines trip GCC 12's coroutine
-// frame handling.)
+// frame handling; for the same compiler every routine here is built before it is awaited,
+// see "Routines and GCC 12" in the architecture notes.)
 std::vector<std::string> listOf(const std::string& url) {
     std::vector<std::string> urls;
     urls.push_back(url);
@@ -99,7 +103,10 @@ engine::Routine ContentCheck::run(CheckOptions options, CheckReport& report) {
 
     // The app lookup, also the probe of the server.
     const std::string appUrl = Provider::requestUrl(Provider::API_GET_APP, stage.token, options.bundle, firstAsked);
-    co_await stage.replies.fetch(listOf(appUrl));
+    {
+        auto fetch = stage.replies.fetch(listOf(appUrl));
+        co_await std::move(fetch);
+    }
     if (stage.replies.outcome(appUrl).unreachable) {
         report.unreachable = true;
         report.unreachableReason = fmt::format("{} ({})", stage.replies.outcome(appUrl).reason, RequestLog::masked(appUrl));
@@ -150,7 +157,10 @@ engine::Routine ContentCheck::run(CheckOptions options, CheckReport& report) {
     if (multi) {
         for (const AppLanguage& language : app.app_languages) urls.push_back(language.json_url);
     }
-    co_await stage.replies.fetch(urls);
+    {
+        auto fetch = stage.replies.fetch(urls);
+        co_await std::move(fetch);
+    }
     if (multi) {
         std::map<std::string, std::map<std::string, std::string>> terms;
         for (const AppLanguage& language : app.app_languages) {
@@ -184,7 +194,10 @@ engine::Routine ContentCheck::run(CheckOptions options, CheckReport& report) {
                                     Provider::userIdText(app, nullptr));
     };
     for (const Theme& theme : app.themes) urls.push_back(routesUrl(theme.id, stage.locale));
-    co_await stage.replies.fetch(urls);
+    {
+        auto fetch = stage.replies.fetch(urls);
+        co_await std::move(fetch);
+    }
     for (Theme& theme : app.themes) {
         const RecordPath themePath = stage.appPath.child("theme", theme.id);
         if (auto holder = readReply<RouteHolder>(stage.replies, routesUrl(theme.id, stage.locale), themePath / "routes", "routes", report)) {
@@ -200,7 +213,10 @@ engine::Routine ContentCheck::run(CheckOptions options, CheckReport& report) {
             if (route.route.startingpoint_id != 0) urls.push_back(stage.url(Provider::API_GET_STARTINGPOINT, route.route.startingpoint_id, stage.locale));
         }
     }
-    co_await stage.replies.fetch(urls);
+    {
+        auto fetch = stage.replies.fetch(urls);
+        co_await std::move(fetch);
+    }
     std::set<int> startingpointsReported;
     for (std::size_t t = 0; t < app.themes.size(); ++t) {
         Theme& theme = app.themes[t];
@@ -249,7 +265,10 @@ engine::Routine ContentCheck::run(CheckOptions options, CheckReport& report) {
     urls = listOf(appPoisUrl);
     if (retailers) urls.push_back(retailersUrl);
     if (events) urls.push_back(eventsUrl);
-    co_await stage.replies.fetch(urls);
+    {
+        auto fetch = stage.replies.fetch(urls);
+        co_await std::move(fetch);
+    }
     if (auto root = readReply<ApppoisRoot>(stage.replies, appPoisUrl, stage.appPath / "app POIs", "app POIs", report)) {
         for (AppPoisHolder& holder : root->pois) {
             holder.copyImageToPoi();
@@ -273,10 +292,16 @@ engine::Routine ContentCheck::run(CheckOptions options, CheckReport& report) {
     }
     ContentRules::checkAppGeography(app, stage.appPath, report);
 
-    co_await checkRoutes(stage);
+    auto routes = checkRoutes(stage);
+    co_await std::move(routes);
 
     // Every file, once.
     MediaInventory inventory;
+    if (!options.appsIdentifier.empty() && !NT::ProjectApi::ApiBaseUrl().empty()) {
+        ProjectsCheck projects(report, inventory);
+        auto delivery = projects.run(options.appsIdentifier, options.appsVersion, stage.appPath);
+        co_await std::move(delivery);
+    }
     inventory.addApp(app, stage.appPath);
     for (const Stage::Checked& checked : stage.routes) inventory.addRoute(stage.route(checked), checked.path);
     MediaCheck::Options mediaOptions;
@@ -285,9 +310,11 @@ engine::Routine ContentCheck::run(CheckOptions options, CheckReport& report) {
     mediaOptions.observer = options.fetching;
     mediaOptions.scratch = engine::Engine::current()->application().deviceFolder() / "check";
     MediaCheck media(report, mediaOptions);
-    co_await media.run(inventory);
+    auto files = media.run(inventory);
+    co_await std::move(files);
 
-    co_await checkOtherLanguages(stage);
+    auto others = checkOtherLanguages(stage);
+    co_await std::move(others);
     ContentRules::checkTexts(stage.texts, report);
     report.urlsFetched += static_cast<int>(stage.replies.fetched());
 }
@@ -304,7 +331,10 @@ engine::Routine ContentCheck::checkRoutes(Stage& stage) {
             urls.push_back(stage.url(Provider::API_POIS_FOR_ROUTE, id, stage.locale));
             urls.push_back(stage.url(Provider::API_NAVS_FOR_ROUTE, id, stage.locale));
         }
-        co_await stage.replies.fetch(urls);
+        {
+            auto fetch = stage.replies.fetch(urls);
+            co_await std::move(fetch);
+        }
         urls.clear();
         for (std::size_t i = begin; i < end; ++i) {
             const Stage::Checked& checked = stage.routes[i];
@@ -327,7 +357,10 @@ engine::Routine ContentCheck::checkRoutes(Stage& stage) {
                 if (poi.has_ar) urls.push_back(stage.url(Provider::API_AR_FOR_POI, poi.id, stage.locale));
             }
         }
-        co_await stage.replies.fetch(urls);
+        {
+            auto fetch = stage.replies.fetch(urls);
+            co_await std::move(fetch);
+        }
         for (std::size_t i = begin; i < end; ++i) {
             const Stage::Checked& checked = stage.routes[i];
             RouteObject& route = stage.route(checked);
@@ -362,7 +395,10 @@ engine::Routine ContentCheck::checkOtherLanguages(Stage& stage) {
             urls.push_back(stage.url(Provider::API_POIS_FOR_ROUTE, stage.route(checked).id, language));
             urls.push_back(stage.url(Provider::API_NAVS_FOR_ROUTE, stage.route(checked).id, language));
         }
-        co_await stage.replies.fetch(urls);
+        {
+            auto fetch = stage.replies.fetch(urls);
+            co_await std::move(fetch);
+        }
 
         // The same records in this language; a reply that fails here was already reported
         // in the first language or is reported now.

@@ -126,6 +126,7 @@ void MediaCheck::judgeMedia(const MediaInventory::Item& item, const engine::WebR
             }
             break;
         }
+        case MediaInventory::Type::File:
         case MediaInventory::Type::Audio:
         case MediaInventory::Type::Video:
             // Answering is all that is checked of these until the app can decode them.

@@ -14,7 +14,8 @@ class RouteObject;
 // several records is listed once, so it is fetched once.
 class MediaInventory {
 public:
-    enum class Type { Image, Audio, Video, RouteLine };
+    // File: any kind; only that it answers counts.
+    enum class Type { Image, Audio, Video, RouteLine, File };
 
     struct Item {
         std::string url;

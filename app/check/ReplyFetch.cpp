@@ -33,7 +33,10 @@ engine::Routine ReplyFetch::fetch(std::vector<std::string> urls) {
         for (const std::string& url : asked) (*outcomes_)[url].reason = "no download manager";
         co_return;
     }
-    co_await manager_->yieldBatch(std::move(jobs), {}, {}, {});
+    // Built first: GCC 12 would destroy temporaries of the awaited expression twice if the
+    // routine were stopped while it waits.
+    auto batch = manager_->yieldBatch(std::move(jobs), {}, {}, {});
+    co_await std::move(batch);
 
     std::vector<std::pair<std::string, std::shared_ptr<engine::WebRequest>>> retries;
     for (const std::string& url : asked) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,6 +139,32 @@ TEST_F(ContentCheckTest, AFileAboveTheLimitIsAWarning) {
         EXPECT_THAT(f.reason, ::testing::HasSubstr("above the limit of 1000 bytes")) << f.path;
     }
     EXPECT_EQ(report.exitStatus(), 0);
+}
+
+TEST_F(ContentCheckTest, TheAppsServiceOfTheBundledAppIsCleanAndAnUnknownIdentifierIsAnError) {
+    engine::Settings::shared().setOverride("apps.api_url", server->apiBaseUrl());
+    engine::Settings::shared().setOverride("storage.base_url", server->storageBaseUrl());
+    CheckOptions options;
+    options.bundle = "com.havenstad.citywalks";
+    options.routes = {1001};
+    options.appsIdentifier = "havenstad-citywalks";
+    options.appsVersion = 3;
+    std::vector<std::string> fetched;
+    options.fetching = [&](const std::string& url, bool) { fetched.push_back(url); };
+    const CheckReport clean = check(options).report;
+    EXPECT_TRUE(clean.findings.empty()) << listed(clean);
+    // The projects' packages and the expansion file are fetched as files of the app.
+    for (const char* file : {"builds/3/Android/CityWalkHome", "builds/3/Android/citywalk-shared", "builds/3/expansion/welcome.png"}) {
+        EXPECT_TRUE(std::any_of(fetched.begin(), fetched.end(), [&](const std::string& url) {
+            return url.find(file) != std::string::npos;
+        })) << file;
+    }
+
+    options.appsIdentifier = "havenstad-nowhere";
+    const CheckReport unknown = check(options).report;
+    ASSERT_EQ(unknown.findings.size(), 1u) << listed(unknown);
+    EXPECT_EQ(unknown.findings[0].path, "app com.havenstad.citywalks \u203a apps service");
+    EXPECT_EQ(unknown.exitStatus(), 1);
 }
 
 TEST_F(ContentCheckTest, AnUnknownBundleIsAnErrorAndAServerThatIsDownIsUnreachable) {

@@ -8,6 +8,7 @@
 #include "app/check/HtmlReport.h"
 #include "app/route/providers/AbstractRouteProvider.h"
 #include "engine/settings/Settings.h"
+#include "networkingtoolkit/ProjectApi.h"
 #include "tools/quon/CommandList.h"
 #include "tools/quon/Commands.h"
 #include "tools/quon/QuonSession.h"
@@ -31,6 +32,8 @@ public:
         command.add_option("--languages", languages_, "all, or language codes separated by commas; the first is the one "
                                                       "media are checked in")
             ->default_val("all");
+        command.add_option("--apps-api", appsApi_, "also check the apps/projects service at this API root (ends in "
+                                                   "/api) for the app named by the setting apps.identifier");
         command.add_flag("--head-only", headOnly_, "count every file's bytes with HEAD requests; bodies are not judged");
         command.add_flag("--json", json_, "print one JSON document");
         command.add_option("-o,--output", html_, "also write a self-contained HTML report to this file");
@@ -48,8 +51,17 @@ public:
                        AbstractRouteProvider::API_URL_SETTING);
             return EXIT_USAGE;
         }
+        auto& settings = engine::Settings::shared();
+        if (!appsApi_.empty()) settings.setOverride(RerivavOveda::NetworkingToolkit::Classes::ProjectApi::API_URL_SETTING, appsApi_);
         CheckOptions options;
         options.bundle = session->bundle;
+        options.appsIdentifier = settings.getOr(CheckOptions::APPS_IDENTIFIER_SETTING, "");
+        options.appsVersion = settings.getInt(CheckOptions::APPS_VERSION_SETTING, 0);
+        if (!appsApi_.empty() && options.appsIdentifier.empty()) {
+            fmt::print(stderr, "quon: --apps-api needs the app's identifier on the service: --set {}=IDENTIFIER\n",
+                       CheckOptions::APPS_IDENTIFIER_SETTING);
+            return EXIT_USAGE;
+        }
         options.routes = routes_;
         if (languages_ != "all") {
             for (std::size_t at = 0; at <= languages_.size();) {
@@ -59,7 +71,7 @@ public:
             }
         }
         options.headOnly = headOnly_;
-        options.largeFileBytes = engine::Settings::shared().getInt(CheckOptions::LARGE_FILE_SETTING,
+        options.largeFileBytes = settings.getInt(CheckOptions::LARGE_FILE_SETTING,
                                                                    static_cast<int>(CheckOptions::LARGE_FILE_DEFAULT));
         options.progress = [](int done, int total) {
             Terminal::progress(fmt::format("routes {}/{}", done, total), total > 0 ? done * 100 / total : 100);
@@ -88,6 +100,7 @@ public:
 private:
     std::vector<int> routes_;
     std::string languages_ = "all";
+    std::string appsApi_;
     bool headOnly_ = false;
     bool json_ = false;
     std::string html_;
