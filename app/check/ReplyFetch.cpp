@@ -53,7 +53,9 @@ engine::Routine ReplyFetch::fetch(std::vector<std::string> urls) {
                 outcome.reason = "no reply: " + request->error();
                 break;
             case engine::WebRequestResult::ProtocolError: outcome.reason = request->error(); break;
-            default: outcome.reason = "the reply could not be stored"; break;
+            // It answered, yet the job failed: the reply was not kept, which the app does
+            // for a reply that is no JSON.
+            default: outcome.reason = "the reply came but was not kept as a reply (it is no JSON)"; break;
         }
     }
 }
