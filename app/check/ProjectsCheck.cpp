@@ -7,7 +7,7 @@
 
 #include "app/check/CheckReport.h"
 #include "app/check/MediaInventory.h"
-#include "app/route/providers/RequestLog.h"
+#include "app/shared/RequestLog.h"
 #include "engine/json/JsonUtility.h"
 #include "engine/web/WebRequest.h"
 #include "networkingtoolkit/ApplicationServerConfig.h"
