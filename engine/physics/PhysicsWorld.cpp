@@ -52,7 +52,8 @@ struct PhysicsWorld::Impl {
     };
     struct Contact {
         Ref<Collider> a, b;
-        bool announced = false;  // a listener heard the enter, so an exit is owed
+        // Which sides were told of the enter: only they are owed an exit.
+        bool toldA = false, toldB = false;
     };
     using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 
@@ -169,11 +170,11 @@ struct PhysicsWorld::Impl {
     }
 
     // Calls the trigger listeners on `self`'s object about `other`, while both are there
-    // and `self` still takes part.
-    static void deliver(const Ref<Collider>& self, const Ref<Collider>& other, bool enter) {
-        if (!self || !other || !self->isActiveAndEnabled()) return;
+    // and `self` still takes part; false when `self` was not told.
+    static bool deliver(const Ref<Collider>& self, const Ref<Collider>& other, bool enter) {
+        if (!self || !other || !self->isActiveAndEnabled()) return false;
         for (const Ref<Component>& ref : self->gameObject()->componentRefs()) {
-            if (!self || !other) return;
+            if (!self || !other) return true;
             Component* comp = ref.get();
             if (!comp || !comp->isActiveAndEnabled()) continue;
             auto* listener = dynamic_cast<TriggerListener*>(comp);
@@ -184,6 +185,7 @@ struct PhysicsWorld::Impl {
                 listener->onTriggerExit(*other);
             }
         }
+        return true;
     }
 };
 
@@ -219,7 +221,8 @@ void PhysicsWorld::remove(Collider& collider) {
     std::vector<Ref<Collider>> owed;
     for (auto c = impl_->contacts.begin(); c != impl_->contacts.end();) {
         if (c->second.a.get() == &collider || c->second.b.get() == &collider) {
-            if (c->second.announced) owed.push_back(c->second.a.get() == &collider ? c->second.b : c->second.a);
+            const bool selfIsA = c->second.a.get() == &collider;
+            if (selfIsA ? c->second.toldB : c->second.toldA) owed.push_back(selfIsA ? c->second.b : c->second.a);
             c = impl_->contacts.erase(c);
         } else {
             ++c;
@@ -231,10 +234,16 @@ void PhysicsWorld::remove(Collider& collider) {
 
 void PhysicsWorld::step() {
     impl_->syncAll();
-    impl_->world.performDiscreteCollisionDetection();
+    // Bullet keeps contact points from step to step and only drops those that drift apart
+    // along their old normal; a shape that jumps through another would keep touching. So
+    // every step starts with empty manifolds and keeps only the points found now.
+    btCollisionWorld& world = impl_->world;
+    btDispatcher& dispatcher = impl_->dispatcher;
+    world.computeOverlappingPairs();
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) dispatcher.getManifoldByIndexInternal(i)->clearManifold();
+    dispatcher.dispatchAllCollisionPairs(world.getPairCache(), world.getDispatchInfo(), &dispatcher);
 
     std::map<Impl::PairKey, Impl::Contact> now;
-    btDispatcher& dispatcher = impl_->dispatcher;
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         bool touching = false;
@@ -246,40 +255,49 @@ void PhysicsWorld::step() {
         const auto key = Impl::keyOf(*b0->collider, *b1->collider);
         Collider* a = b0->collider->instanceId() < b1->collider->instanceId() ? b0->collider : b1->collider;
         Collider* b = a == b0->collider ? b1->collider : b0->collider;
-        now.emplace(key, Impl::Contact{Ref<Collider>(a), Ref<Collider>(b), false});
+        now.emplace(key, Impl::Contact{Ref<Collider>(a), Ref<Collider>(b)});
     }
 
     struct Pending {
         Impl::PairKey key;
-        Ref<Collider> a, b;
+        Impl::Contact contact;
         bool enter;
     };
     std::vector<Pending> events;
     for (auto& [key, contact] : impl_->contacts) {
         auto found = now.find(key);
         if (found == now.end()) {
-            if (contact.announced) events.push_back({key, contact.a, contact.b, false});
+            events.push_back({key, contact, false});
         } else {
-            found->second.announced = contact.announced;
+            found->second.toldA = contact.toldA;
+            found->second.toldB = contact.toldB;
         }
     }
     for (const auto& [key, contact] : now) {
-        if (!impl_->contacts.count(key)) events.push_back({key, contact.a, contact.b, true});
+        if (!impl_->contacts.count(key)) events.push_back({key, contact, true});
     }
     impl_->contacts = std::move(now);
 
     for (const auto& e : events) {
         if (e.enter) {
-            // A contact ended by a listener before its enter was told is not told at all.
-            auto it = impl_->contacts.find(e.key);
-            if (it == impl_->contacts.end()) continue;
-            it->second.announced = true;
-            Impl::deliver(e.a, e.b, true);
-            if (!impl_->contacts.count(e.key)) continue;
-            Impl::deliver(e.b, e.a, true);
+            // A contact ended by a listener before a side was told is not told to it at all.
+            for (bool first : {true, false}) {
+                auto it = impl_->contacts.find(e.key);
+                if (it == impl_->contacts.end()) break;
+                const Ref<Collider>& self = first ? e.contact.a : e.contact.b;
+                const Ref<Collider>& other = first ? e.contact.b : e.contact.a;
+                // Marked before the call, so an end caused by the listener itself owes it the exit.
+                bool& told = first ? it->second.toldA : it->second.toldB;
+                told = true;
+                if (!Impl::deliver(self, other, true)) {
+                    if (auto again = impl_->contacts.find(e.key); again != impl_->contacts.end()) {
+                        (first ? again->second.toldA : again->second.toldB) = false;
+                    }
+                }
+            }
         } else {
-            Impl::deliver(e.a, e.b, false);
-            Impl::deliver(e.b, e.a, false);
+            if (e.contact.toldA) Impl::deliver(e.contact.a, e.contact.b, false);
+            if (e.contact.toldB) Impl::deliver(e.contact.b, e.contact.a, false);
         }
     }
 }

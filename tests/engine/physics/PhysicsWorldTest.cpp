@@ -69,6 +69,15 @@ TEST_F(PhysicsWorldTest, ContactsBeginAndEndAfterTheStepAndBothSidesHear) {
     engine.step();
     EXPECT_EQ(take(), (Lines{"a>b:exit", "b>a:exit"}));
 
+    // A jump through the other shape to far beyond it ends the contact too.
+    b->transform().setPosition({0.6f, 0, 0});
+    engine.step();
+    EXPECT_EQ(take().size(), 2u);
+    b->transform().setPosition({-40.0f, 0, 0});
+    engine.step();
+    EXPECT_EQ(take(), (Lines{"a>b:exit", "b>a:exit"}));
+    b->transform().setPosition({1.1f, 0, 0});
+
     // Scale grows the shapes: a box twice as wide reaches the sphere again.
     a->transform().setLocalScale({2.5f, 1, 1});
     engine.step();
