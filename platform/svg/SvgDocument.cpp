@@ -65,6 +65,11 @@ int channel(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1
 }  // namespace
 
 SvgDocument::SvgDocument() : doc_(std::make_unique<pugi::xml_document>()) {}
+SvgDocument::SvgDocument(const SvgDocument& other) : SvgDocument() { doc_->reset(*other.doc_); }
+SvgDocument& SvgDocument::operator=(const SvgDocument& other) {
+    if (this != &other) doc_->reset(*other.doc_);
+    return *this;
+}
 SvgDocument::SvgDocument(SvgDocument&&) noexcept = default;
 SvgDocument& SvgDocument::operator=(SvgDocument&&) noexcept = default;
 SvgDocument::~SvgDocument() = default;

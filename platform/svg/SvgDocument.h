@@ -20,6 +20,8 @@ public:
     // Nothing when the text is not XML with an <svg> root; the reason goes to *error.
     static std::optional<SvgDocument> parse(std::string_view text, std::string* error = nullptr);
 
+    SvgDocument(const SvgDocument& other);
+    SvgDocument& operator=(const SvgDocument& other);
     SvgDocument(SvgDocument&&) noexcept;
     SvgDocument& operator=(SvgDocument&&) noexcept;
     ~SvgDocument();
