@@ -260,13 +260,24 @@ void MapController::intializeRouteObject(std::shared_ptr<RouteObject> ro) {
 
 void MapController::OnUpdate() {
     if (!m_AbstractMap) return;
-    for (const Entry& e : std::vector<Entry>(m_PinnableMarkerMaping)) place(e);
+    placeAll();
     if (selectedRoute && m_LineRenderer) {
         const auto& coords = selectedRoute->route.routeCoordinates;
         for (std::size_t i = 0; i < coords.size(); ++i) {
             m_LineRenderer->setPosition(static_cast<int>(i),
                                         m_AbstractMap->geoToWorldPosition(coords[i], true) + glm::vec3(0, 1, 0));
         }
+    }
+}
+
+// Cluster objects first: their members' poses are set relative to them.
+void MapController::placeAll() {
+    const std::vector<Entry> entries(m_PinnableMarkerMaping);
+    for (const Entry& e : entries) {
+        if (e.componentBacked) place(e);
+    }
+    for (const Entry& e : entries) {
+        if (!e.componentBacked) place(e);
     }
 }
 
@@ -327,7 +338,7 @@ void MapController::RegisterPinnable(IPinnable* p) {
     if (has(p)) return;
     // The engine owns the component; its liveness is read through the reference.
     add(std::shared_ptr<const IPinnable>(std::shared_ptr<const IPinnable>(), p), component->gameObject(), component);
-    place(m_PinnableMarkerMaping.back());
+    if (m_AbstractMap) placeAll();
 }
 
 void MapController::UnRegisterPinnable(const IPinnable* p) {

@@ -114,6 +114,7 @@ private:
     void removeMarker(const engine::GameObject* marker);
     bool alive(const Entry& e) const;
     void place(const Entry& e);
+    void placeAll();
     engine::GameObject* spawnGlobalMarker(std::shared_ptr<const IPinnable> p, std::shared_ptr<engine::Sprite> icon,
                                           const std::string& text, Tap tap);
     void finishMarker(engine::GameObject& marker, const std::string& text, Tap tap);

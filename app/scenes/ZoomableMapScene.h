@@ -36,9 +36,8 @@ public:
     static constexpr float MARKER_SIZE = 4.0f;
 
     static void registerWith(engine::SceneManager& scenes);
+    // The scene's content; screens that add to the map scene call it from their builder.
+    static void build(engine::Scene& scene);
     // The marker template's object tree under parent, as the map's markers need it.
     static engine::GameObject* buildMarkerTemplate(engine::Engine& engine, engine::Transform* parent);
-
-private:
-    static void build(engine::Scene& scene);
 };
