@@ -474,17 +474,21 @@ void MapController::CollectionChanged(const IFilterableSource::FilterableCollect
     for (const auto& item : e.newItems) setActive(item, true);
     if (!m_QuonContainer) return;
 
-    std::vector<int> visible;
+    // The container gives each route its group's starting point, the one of
+    // getAllStartingPoints(), so routes with derived points (no id) find theirs too.
+    std::vector<const Startingpoint*> visible;
     if (IFilterableSource* source = filterSource()) {
         for (const auto& item : source->GetFilterables()) {
-            if (const auto* route = dynamic_cast<const RouteObject*>(item.get())) visible.push_back(route->route.startingpoint_id);
+            const auto* route = dynamic_cast<const RouteObject*>(item.get());
+            if (!route) continue;
+            if (auto sp = m_QuonContainer->startingPointOf(*route)) visible.push_back(sp.get());
         }
     }
     for (const auto& sp : m_QuonContainer->getAllStartingPoints()) {
         // Starting points without a marker (before the overview, after a refill) are skipped.
         engine::GameObject* marker = markerOf(sp.get());
         if (!marker) continue;
-        marker->setActive(std::find(visible.begin(), visible.end(), sp->id) != visible.end());
+        marker->setActive(std::find(visible.begin(), visible.end(), sp.get()) != visible.end());
     }
 }
 

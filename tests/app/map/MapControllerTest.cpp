@@ -47,9 +47,7 @@ RouteObject route(int id, int startingpoint, double lat, double lng, std::vector
     r.route.name = "Route " + std::to_string(id);
     r.route.status = 1;
     r.route.startingpoint_id = startingpoint;
-    r.route.startingpoint.id = startingpoint;
-    r.route.startingpoint.latitude = static_cast<float>(lat);
-    r.route.startingpoint.longitude = static_cast<float>(lng);
+    r.route.setStartingpoint(Startingpoint(startingpoint, static_cast<float>(lat), static_cast<float>(lng)));
     int n = 0;
     for (auto [plat, plng] : pois) {
         Routepoi p;
