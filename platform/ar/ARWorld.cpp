@@ -9,7 +9,9 @@ void ARWorld::reset() {
 
 bool ARWorld::advance(double elapsed) {
     bool any = false;
-    while (next_ < script_.timeline.size() && script_.timeline[next_].time <= elapsed) {
+    // Frame times are sums of frame lengths: allow for their rounding.
+    constexpr double slack = 1e-9;
+    while (next_ < script_.timeline.size() && script_.timeline[next_].time <= elapsed + slack) {
         apply(script_.timeline[next_++]);
         any = true;
     }

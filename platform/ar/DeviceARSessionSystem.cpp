@@ -102,15 +102,20 @@ NotTrackingReason DeviceARSessionSystem::notTrackingReason() const {
     return running_ ? world_.notTrackingReason() : NotTrackingReason::None;
 }
 
+void DeviceARSessionSystem::restartTimeline() {
+    elapsed_ = 0.0;
+    timelineStart_ = engine_ ? engine_->time().time : 0.0;
+}
+
 void DeviceARSessionSystem::playWorld(ARWorldScript script) {
     world_ = ARWorld(std::move(script));
-    elapsed_ = 0.0;
+    restartTimeline();
 }
 
 void DeviceARSessionSystem::deinitializeLoader() {
     loaderInitialized_ = false;
     world_.reset();
-    elapsed_ = 0.0;
+    restartTimeline();
 }
 
 void DeviceARSessionSystem::sessionEnabled(ARSession& session) {
@@ -146,12 +151,14 @@ void DeviceARSessionSystem::runSession() {
     }
     const bool matchFrameRate =
         std::any_of(sessions_.begin(), sessions_.end(), [](const ARSession* s) { return s->matchFrameRate(); });
+    // The timeline runs on the engine's (double) clock; a paused session resumes where it was.
+    const double now = engine_ ? engine_->time().time : 0.0;
     if (!running_) {
         running_ = true;
+        timelineStart_ = now - elapsed_;
         if (engine_) frameRateBefore_ = engine_->time().targetFrameRate;
-    } else if (engine_) {
-        elapsed_ += engine_->time().deltaTime;
     }
+    elapsed_ = now - timelineStart_;
     if (engine_ && matchFrameRate) engine_->time().targetFrameRate = CAMERA_FRAME_RATE;
     world_.advance(elapsed_);
     setState(world_.tracking() ? ARSessionState::SessionTracking : ARSessionState::SessionInitializing);

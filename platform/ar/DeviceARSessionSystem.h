@@ -132,6 +132,7 @@ private:
     ARSessionState answerFor(ARDeviceSupport support) const;
     void runSession();
     void stopSession();
+    void restartTimeline();
 
     engine::Engine* engine_ = nullptr;
     ARDeviceSupport support_ = ARDeviceSupport::Supported;
@@ -147,6 +148,7 @@ private:
     bool loaderInitialized_ = true;
     bool running_ = false;
     double elapsed_ = 0.0;
+    double timelineStart_ = 0.0;
     int frameRateBefore_ = 0;
     std::vector<ARSession*> sessions_;
     std::vector<ARFrameListener*> listeners_;

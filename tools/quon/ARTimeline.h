@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+
+namespace quoncli {
+
+// One thing that happened while a world script played.
+struct ARTimelineLine {
+    double time = 0.0;  // seconds of the session's timeline
+    std::string kind;   // session, lifecycle, event, pointcloud, mockplane, image
+    std::string value;  // the state, event or image name
+    std::string reason; // session lines: the not-tracking reason
+    std::vector<double> position;
+    std::vector<double> rotation;  // Euler degrees
+    template <class V> void Fields(V& v) {
+        v("time", time); v("kind", kind); v("value", value); v("reason", reason);
+        v("position", position); v("rotation", rotation);
+    }
+};
+
+struct ARTimelineReport {
+    std::string script;
+    double until = 0.0;
+    std::vector<ARTimelineLine> timeline;
+    template <class V> void Fields(V& v) { v("script", script); v("until", until); v("timeline", timeline); }
+
+    std::string text() const;
+    std::string json() const;
+};
+
+// A picture to add as a run-time image target while the script plays.
+struct ARRuntimeImage {
+    std::string name;
+    std::filesystem::path picture;
+    float width = 0.2f;
+};
+
+// Plays a world script through the AR scene set-up on a fixed 30 fps clock and records
+// the session's states and reasons, the lifecycle's changes, the configuration's events, the
+// point cloud being hidden, the mock plane's height and the poses of every built-in (and the
+// given run-time) image target.
+class ARTimeline {
+public:
+    struct Options {
+        std::filesystem::path script;
+        std::optional<double> until;  // default: one second after the last entry, at least 3
+        std::vector<ARRuntimeImage> runtimeImages;
+        std::filesystem::path device;
+        engine::RuntimePlatform platform = engine::RuntimePlatform::Android;
+    };
+
+    // Nothing, with the reason, when the script or a picture is refused.
+    static std::optional<ARTimelineReport> play(const Options& options, std::string* error);
+};
+
+}  // namespace quoncli

@@ -1,0 +1,89 @@
+#include <CLI/CLI.hpp>
+
+#include <fmt/format.h>
+
+#include "tools/quon/ARTimeline.h"
+#include "tools/quon/CommandList.h"
+#include "tools/quon/Commands.h"
+#include "tools/quon/QuonSession.h"
+
+namespace quoncli {
+
+// quon ar: plays a scripted AR world through the AR scene and prints what happened.
+class ArCommand : public QuonCommand {
+public:
+    std::string name() const override { return "ar"; }
+    std::string description() const override {
+        return "play an AR world script through the AR scene and print its timeline";
+    }
+    void configure(CLI::App& command) override {
+        command.description(description() +
+                            ".\nThe timeline shows the session's state and not-tracking reason, lifecycle changes, the "
+                            "configuration's events, the point cloud being hidden, the mock plane's height and the poses "
+                            "of the script's library images. Samples: sample/ar/.");
+        command.add_option("script", script_, "the world script (JSON)")->required();
+        command.add_option("--until", until_, "seconds of the session to play (default: a second after the last entry, "
+                                              "at least 3)");
+        command.add_option("--runtime-image", runtime_,
+                           "NAME=PICTURE[@WIDTH]: add a picture as a run-time image target (width in metres, 0.2)");
+        command.add_flag("--json", json_, "print one JSON document");
+    }
+    int run(const CommandContext&) override {
+        std::string error;
+        auto session = SessionOptions::fromSettings(&error);
+        if (!session) {
+            fmt::print(stderr, "quon: {}\n", error);
+            return EXIT_USAGE;
+        }
+        ARTimeline::Options options;
+        options.script = script_;
+        if (until_ >= 0) options.until = until_;
+        options.device = session->device;
+        options.platform = session->platform;
+        for (const auto& text : runtime_) {
+            auto image = parseRuntimeImage(text);
+            if (!image) {
+                fmt::print(stderr, "quon: --runtime-image wants NAME=PICTURE[@WIDTH], not {}\n", text);
+                return EXIT_USAGE;
+            }
+            options.runtimeImages.push_back(*image);
+        }
+        auto report = ARTimeline::play(options, &error);
+        if (!report) {
+            fmt::print(stderr, "quon: {}\n", error);
+            return EXIT_FAILURE_;
+        }
+        fmt::print("{}", json_ ? report->json() + "\n" : report->text());
+        return EXIT_OK;
+    }
+
+private:
+    static std::optional<ARRuntimeImage> parseRuntimeImage(const std::string& text) {
+        const auto equals = text.find('=');
+        if (equals == std::string::npos || equals == 0 || equals + 1 == text.size()) return std::nullopt;
+        ARRuntimeImage image;
+        image.name = text.substr(0, equals);
+        std::string picture = text.substr(equals + 1);
+        if (const auto at = picture.rfind('@'); at != std::string::npos) {
+            try {
+                std::size_t used = 0;
+                image.width = std::stof(picture.substr(at + 1), &used);
+                if (used != picture.size() - at - 1) return std::nullopt;
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+            picture.resize(at);
+        }
+        image.picture = picture;
+        return image;
+    }
+
+    std::string script_;
+    double until_ = -1.0;
+    std::vector<std::string> runtime_;
+    bool json_ = false;
+};
+
+QUON_COMMAND(ArCommand, 30)
+
+}  // namespace quoncli
