@@ -24,7 +24,8 @@ Settings come from, weakest first: built-in defaults, the settings file (--confi
 ./quon.toml when present), the environment (QUON_<KEY>, e.g. QUON_ROUTE_API_URL), --set
 KEY=VALUE, and the flags below. Keys: route.api_url, route.access_token, app.bundle_id,
 device.folder, device.network (wifi|mobile|none), device.platform (android|editor|other),
-quon.timeout (seconds), device.ar_support, social.*, analytics.*, demo.*.
+quon.timeout (seconds), device.ar_support, device.ar_install, device.ar_world,
+device.ar_image_tracking, social.*, analytics.*, demo.*.
 
 Exit status: 0 success, 1 failure, 2 usage error, 3 waiting for the network.)";
 
