@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/MeshRenderer.h"
+#include "placeablestoolkit/lifecycle/ARKitCoachingOverlay.h"
 #include "placeablestoolkit/lifecycle/AndroidInifiteMock.h"
 #include "placeablestoolkit/lifecycle/LifecycleUIResponder.h"
 #include "placeablestoolkit/logging/SessionLogger.h"
@@ -206,6 +207,12 @@ TEST_F(ARLifecycleManagerTest, CoachingFailsAFrameAfterEnablingAndOcclusionIsSwi
     engine.step();
     EXPECT_EQ(events, std::vector<std::string>{"coaching-failed"});
     EXPECT_TRUE(engine::Log::contains("[LifecycleManager] coaching failed due to platform restrictions"));
+
+    // The overlay itself only says that this device has none.
+    auto* overlay = engine.createGameObject("Coaching")->addComponent<ARKitCoachingOverlay>();
+    EXPECT_FALSE(overlay->supported());
+    EXPECT_FALSE(overlay->ActivateCoaching(true));
+    EXPECT_TRUE(engine::Log::contains("coaching overlay view is not supported by this device", engine::LogLevel::Warning));
 }
 
 TEST_F(ARLifecycleManagerTest, TheUIResponderHearsTrackingAndPlanesOnce) {
