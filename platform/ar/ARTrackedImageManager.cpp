@@ -22,10 +22,7 @@ std::shared_ptr<MutableRuntimeReferenceImageLibrary> ARTrackedImageManager::crea
 }
 
 std::shared_ptr<const ReferenceImageLibrary> ARTrackedImageManager::referenceLibrary() const {
-    if (library_) return library_;
-    std::vector<ReferenceImage> builtIn;
-    for (const auto& name : device().world().script().library) builtIn.push_back(ReferenceImage{name, 0.0f, nullptr});
-    return std::make_shared<ReferenceImageLibrary>(std::move(builtIn));
+    return library_ ? library_ : device().builtInLibrary();
 }
 
 void ARTrackedImageManager::onARFrame(const ARWorld& world) {

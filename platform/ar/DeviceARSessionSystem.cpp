@@ -109,7 +109,17 @@ void DeviceARSessionSystem::restartTimeline() {
 
 void DeviceARSessionSystem::playWorld(ARWorldScript script) {
     world_ = ARWorld(std::move(script));
+    builtInLibrary_.reset();
     restartTimeline();
+}
+
+const std::shared_ptr<const ReferenceImageLibrary>& DeviceARSessionSystem::builtInLibrary() {
+    if (!builtInLibrary_) {
+        std::vector<ReferenceImage> images;
+        for (const auto& name : world_.script().library) images.push_back(ReferenceImage{name, 0.0f, nullptr});
+        builtInLibrary_ = std::make_shared<ReferenceImageLibrary>(std::move(images));
+    }
+    return builtInLibrary_;
 }
 
 void DeviceARSessionSystem::deinitializeLoader() {

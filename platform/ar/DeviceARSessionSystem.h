@@ -10,6 +10,7 @@
 #include "platform/ar/ARDeviceSupport.h"
 #include "platform/ar/ARWorld.h"
 #include "platform/ar/IARSessionSystem.h"
+#include "platform/ar/ReferenceImageLibrary.h"
 
 namespace engine {
 class Engine;
@@ -91,6 +92,8 @@ public:
     // Replaces the world; it plays from its start in the next frame.
     void playWorld(ARWorldScript script);
     const ARWorld& world() const { return world_; }
+    // The app's built-in reference images: the world script's "library".
+    const std::shared_ptr<const ReferenceImageLibrary>& builtInLibrary();
     bool sessionRunning() const { return running_; }
     // Seconds of the world's timeline played so far.
     double sessionTime() const { return elapsed_; }
@@ -145,6 +148,7 @@ private:
     int installs_ = 0;
 
     ARWorld world_;
+    std::shared_ptr<const ReferenceImageLibrary> builtInLibrary_;
     bool loaderInitialized_ = true;
     bool running_ = false;
     double elapsed_ = 0.0;

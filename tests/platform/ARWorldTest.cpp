@@ -132,6 +132,23 @@ TEST_F(ARWorldTest, DefaultWorldTracksAfterOneSecondAndFindsTheFloorAfterTwoInOn
     EXPECT_EQ(ar.state(), ARSessionState::Ready);
     EXPECT_EQ(states, (std::vector<ARSessionState>{ARSessionState::SessionInitializing, ARSessionState::SessionTracking,
                                                    ARSessionState::Ready}));
+
+    // Without the loader nothing runs, and the world is forgotten: the floor goes.
+    ar.deinitializeLoader();
+    session->setEnabled(true);
+    engine.step();
+    EXPECT_EQ(ar.state(), ARSessionState::Ready);
+    EXPECT_EQ(removedIds, std::vector<TrackableId>{ARWorldScript::DEFAULT_FLOOR_ID});
+    // Back again, the world plays from its start, at the camera's frame rate when asked.
+    session->setMatchFrameRate(true);
+    ar.initializeLoader();
+    engine.step();
+    EXPECT_EQ(ar.state(), ARSessionState::SessionInitializing);
+    EXPECT_EQ(ar.sessionTime(), 0.0);
+    EXPECT_EQ(engine.time().targetFrameRate, DeviceARSessionSystem::CAMERA_FRAME_RATE);
+    session->setEnabled(false);
+    engine.step();
+    EXPECT_EQ(engine.time().targetFrameRate, 60);
 }
 
 TEST_F(ARWorldTest, PlaneUpdatesAndRemovalsAreReportedOncePerFrame) {
