@@ -248,8 +248,10 @@ void Job::signRequests(const RequestList& list) {
         signer.HttpMethod = request->method();
         signer.Service = "s3";
         signer.Region = PostFileJob::AWS_S3_REGION;
-        const std::string authorization =
-            signer.ComputeSignature(headers, "", bodyHash, identity->m_AccessKey, identity->m_Secret);
+        // A request's own query is signed: a listing page asks for its marker.
+        const std::string& query = signer.EndpointUri.query();
+        const std::string authorization = signer.ComputeSignature(headers, query.empty() ? "" : query.substr(1), bodyHash,
+                                                                  identity->m_AccessKey, identity->m_Secret);
         std::vector<std::pair<std::string, std::string>> onRequest;
         for (const auto& [name, value] : headers) {
             // The transfer sends the same host itself.

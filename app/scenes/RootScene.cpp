@@ -15,6 +15,8 @@
 #include "app/startup/ApplicationController.h"
 #include "app/state/QuonManager.h"
 #include "engine/core/Engine.h"
+#include "engine/settings/Settings.h"
+#include "networkingcore/AWSIdentity.h"
 #include "networkingcore/DownloadManager.h"
 #include "platform/l10n/LanguageSourceComponent.h"
 #include "networkingtoolkit/CachingFacade.h"
@@ -63,6 +65,8 @@ void RootScene::build(engine::Scene&) {
     languageData->addComponent<platform::LanguageSourceComponent>();
 
     auto* downloads = control->addComponent<DM::DownloadManager>();
+    // Storage requests are signed only when the deployment names an identity.
+    downloads->m_AWSIdentity = RerivavOveda::NetworkingCore::AWSUtilities::AWSIdentity::FromSettings(engine::Settings::shared());
     auto* facade = control->addComponent<RerivavOveda::NetworkingToolkit::Facades::CachingFacade>();
     auto* online = control->addComponent<OnlineRouteProvider>();
     auto* offline = control->addComponent<OfflineRouteProvider>();

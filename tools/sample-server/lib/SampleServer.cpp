@@ -7,7 +7,11 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 
@@ -48,6 +52,15 @@ std::optional<int> intParam(const httplib::Request& req, const char* name) {
     return value;
 }
 
+// An HTTP date: "Thu, 24 Dec 2026 12:00:00 GMT".
+std::string httpTime(std::chrono::system_clock::time_point time) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[64];
+    return std::string(text, std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc));
+}
+
 json userJson(const Account& account) {
     return {{"email", account.email}, {"userid", account.id},  {"username", account.username},
             {"role", "user"},         {"score", "0"},          {"premium", "false"}};
@@ -83,6 +96,13 @@ void SampleServer::notice(const std::string& line) const {
 std::string SampleServer::routeBaseUrl() const { return fmt::format("http://127.0.0.1:{}/v2/", port_); }
 std::string SampleServer::apiBaseUrl() const { return fmt::format("http://127.0.0.1:{}/api", port_); }
 std::string SampleServer::storageBaseUrl() const { return fmt::format("http://127.0.0.1:{}/bucket/", port_); }
+std::string SampleServer::storageDomain() const { return fmt::format("localhost:{}", port_); }
+std::string SampleServer::bucketHost() const { return virtualHostOf(catalogue().bucketName()); }
+std::string SampleServer::virtualHostOf(const std::string& bucketName) {
+    std::string host = bucketName + ".s3-eu-west-1.localhost";
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return host;
+}
 std::string SampleServer::baseUrlsLine() const {
     return fmt::format("route {} api {} bucket {}", routeBaseUrl(), apiBaseUrl(), storageBaseUrl());
 }
@@ -175,6 +195,17 @@ bool SampleServer::start(int port, std::string* error) {
     if (std::filesystem::is_directory(options_.dataDir / "bucket")) {
         server_->set_mount_point("/bucket", (options_.dataDir / "bucket").string());
     }
+    // Each app's bucket on its virtual host; apps that share a bucket share its listing.
+    for (const ReplyCatalogue& catalogue : catalogues_) {
+        listings_.try_emplace(virtualHostOf(catalogue.bucketName()), catalogue.bucketName(),
+                              options_.dataDir / "bucket" / catalogue.bucketName(), catalogue.contentFolder() + "Android/",
+                              std::filesystem::is_directory(options_.packagesDir) ? options_.packagesDir
+                                                                                  : std::filesystem::path());
+    }
+    server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        return virtualHostRequest(req, res) ? httplib::Server::HandlerResponse::Handled
+                                            : httplib::Server::HandlerResponse::Unhandled;
+    });
     server_->set_file_extension_and_mimetype_mapping("wav", "audio/wav");
     server_->set_file_extension_and_mimetype_mapping("js", "application/javascript");
 
@@ -344,6 +375,54 @@ void SampleServer::accountRoutes() {
         // No mail leaves the sample server; the account stays as it is.
         sendJson(res, 200, json{{"message", "reset instructions sent"}}.dump());
     });
+}
+
+bool SampleServer::virtualHostRequest(const httplib::Request& req, httplib::Response& res) const {
+    std::string host = req.get_header_value("Host");
+    host = host.substr(0, host.rfind(':') == std::string::npos ? host.size() : host.rfind(':'));
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto found = listings_.find(host);
+    if (found == listings_.end()) return false;
+    const BucketListing& listing = found->second;
+
+    // The service's error bodies are XML too.
+    auto sendXmlError = [&res](int status, const char* code, const char* message) {
+        res.status = status;
+        res.set_content(fmt::format(R"(<?xml version="1.0" encoding="UTF-8"?><Error><Code>{}</Code><Message>{}</Message></Error>)",
+                                    code, message),
+                        "application/xml");
+    };
+    if (req.method != "GET" && req.method != "HEAD") {
+        sendXmlError(405, "MethodNotAllowed", "The specified method is not allowed against this resource.");
+        return true;
+    }
+    if (req.path == "/") {
+        std::size_t maxKeys = BucketListing::PAGE_SIZE;
+        if (req.has_param("max-keys")) {
+            const std::string text = req.get_param_value("max-keys");
+            auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), maxKeys);
+            if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+                sendXmlError(400, "InvalidArgument", "Provided max-keys not an integer or within integer range");
+                return true;
+            }
+        }
+        res.status = 200;
+        res.set_content(listing.page(param(req, "prefix"), param(req, "marker"), maxKeys), "application/xml");
+        return true;
+    }
+    // httplib has decoded the path once: what is left after the "/" is the key.
+    const auto object = listing.find(std::string_view(req.path).substr(1));
+    if (!object) {
+        sendXmlError(404, "NoSuchKey", "The specified key does not exist.");
+        return true;
+    }
+    std::ifstream in(object->file, std::ios::binary);
+    std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    res.status = 200;
+    res.set_header("ETag", BucketListing::etagOf(object->file));
+    res.set_header("Last-Modified", httpTime(object->lastModified));
+    res.set_content(std::move(body), "application/octet-stream");
+    return true;
 }
 
 void SampleServer::apiRoutes() {

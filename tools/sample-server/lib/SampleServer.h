@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "tools/sample-server/lib/AccountStore.h"
+#include "tools/sample-server/lib/BucketListing.h"
 #include "tools/sample-server/lib/ReplyCatalogue.h"
 
 namespace httplib {
@@ -48,6 +50,8 @@ struct ServerOptions {
 
 // The sample route server on 127.0.0.1: the route server's requests under "/v2/", the
 // apps/projects API under "/api" and the storage bucket under "/bucket/", one port for all.
+// The bucket also answers on its virtual host "<bucket>.s3-eu-west-1.localhost:PORT" as the
+// storage service does: a version 1 listing at "/" and the objects under their keys.
 class SampleServer {
 public:
     explicit SampleServer(ServerOptions options);
@@ -64,6 +68,12 @@ public:
     std::string routeBaseUrl() const;    // http://127.0.0.1:PORT/v2/
     std::string apiBaseUrl() const;      // http://127.0.0.1:PORT/api
     std::string storageBaseUrl() const;  // http://127.0.0.1:PORT/bucket/
+    // The storage domain the virtual host answers under: "localhost:PORT".
+    std::string storageDomain() const;
+    // "<bucket>.s3-eu-west-1.localhost", the host name of the bucket's virtual host (of the
+    // first app; every served app's bucket has its own).
+    std::string bucketHost() const;
+    static std::string virtualHostOf(const std::string& bucketName);
     // "route <url> api <url> bucket <url>": what the executable prints first.
     std::string baseUrlsLine() const;
 
@@ -75,6 +85,8 @@ private:
     void routes();
     void accountRoutes();
     void apiRoutes();
+    // Answers a request to the bucket's virtual host; false for any other host.
+    bool virtualHostRequest(const httplib::Request& req, httplib::Response& res) const;
     bool tokenAccepted(const httplib::Request& req, httplib::Response& res, const std::string& token) const;
     void notice(const std::string& line) const;
     // A reply of any served app; null when none has it.
@@ -90,6 +102,7 @@ private:
     std::vector<ReplyCatalogue> catalogues_{1};
     AccountStore accounts_;
     std::filesystem::path tempDir_;
+    std::map<std::string, BucketListing> listings_;  // by virtual host name
 };
 
 }  // namespace sampleserver
