@@ -7,7 +7,16 @@
 #include "app/route/providers/OnlineRouteProvider.h"
 #include "app/route/providers/RouteProviderFactory.h"
 #include "app/scenes/BootScene.h"
+#include "app/scenes/LoadingScene.h"
+#include "app/scenes/MenuLayer.h"
 #include "app/scenes/PopupLayer.h"
+#include "app/scenes/SceneRegistry.h"
+#include "app/scenes/TransitionLayer.h"
+#include "app/screens/navigation/SceneSwitcher.h"
+#include "app/shared/GameEventListener.h"
+#include "app/state/QuonVersionInfo.h"
+#include "engine/core/Log.h"
+#include "engine/settings/Settings.h"
 #include "app/shared/FloatVariable.h"
 #include "app/shared/GameEvent.h"
 #include "app/state/AnalyticsManager.h"
@@ -48,7 +57,7 @@ std::string_view RootScene::defaultTranslation() {
 void RootScene::registerWith(engine::SceneManager& scenes) { scenes.registerBuilder(std::string(NAME), &RootScene::build); }
 
 engine::Scene* RootScene::load(engine::Engine& engine) {
-    registerWith(engine.scenes());
+    SceneRegistry::registerAll(engine.scenes());
     return engine.scenes().loadRoot(std::string(NAME));
 }
 
@@ -92,6 +101,12 @@ void RootScene::build(engine::Scene&) {
         application->m_CacheProjects = false;
     }
     PopupLayer::build(engine, asset<FloatVariable>(engine, DOWNLOAD_PROGRESS));
+    auto changeColor = asset<GameEvent>(engine, CHANGE_COLOR_EVENT);
+    auto versionInfo = asset<QuonVersionInfo>(engine, VERSION_INFO);
+    versionInfo->versionMajor = QUON_VERSION_MAJOR;
+    versionInfo->versionMinor = QUON_VERSION_MINOR;
+    versionInfo->versionMicro = QUON_VERSION_PATCH;
+    versionInfo->buildDateTime = QUON_BUILD_DATE;
 
     // Last, so the providers and the factory are awake before the manager starts up.
     auto* manager = control->addComponent<ApiManagement::QuonManager>();
@@ -106,4 +121,42 @@ void RootScene::build(engine::Scene&) {
     manager->ImagesFloat = asset<FloatVariable>(engine, IMAGES_PROGRESS);
     manager->data = languageData;
     manager->defaultTranslation = std::string(defaultTranslation());
+
+    buildNavigation(engine, manager->LoadedEvent, manager->OnPop);
+    MenuLayer::build(engine, container, changeColor);
+}
+
+void RootScene::buildNavigation(engine::Engine& engine, std::shared_ptr<Generics::Events::GameEvent> loaded,
+                                std::shared_ptr<Generics::Events::GameEvent> pop) {
+    using Generics::Events::GameEvent;
+    using Generics::Events::GameEventListener;
+    SceneSwitcher* switcher = TransitionLayer::build(engine, std::string(LoadingScene::NAME));
+    const engine::Ref<SceneSwitcher> bound(switcher);
+    engine::GameObject* host = switcher->gameObject();
+    auto listen = [&](std::shared_ptr<GameEvent> event) {
+        auto* listener = host->addComponent<GameEventListener>();
+        listener->Event = std::move(event);
+        return listener;
+    };
+    listen(pop)->Response.addPersistentListener([bound] {
+        if (bound) bound->OnPop();
+    });
+    listen(asset<GameEvent>(engine, PUSH_EVENT))->StringResponse.addPersistentListener([bound](const std::string& scene) {
+        if (bound) bound->OnPush(scene);
+    });
+    for (std::string_view ready : {MAP_LOADED_EVENT, AR_SCENE_LOADED_EVENT}) {
+        listen(asset<GameEvent>(engine, ready))->Response.addPersistentListener([bound] {
+            if (bound) bound->OnSceneLoadedEvent();
+        });
+    }
+    // The app manager's start-up is the manager the first screen waits for.
+    listen(std::move(loaded))->Response.addPersistentListener([bound] {
+        if (!bound) return;
+        const std::string first = engine::Settings::shared().getOr(FIRST_SCENE_SETTING, FIRST_SCENE);
+        if (!bound->engine().scenes().hasBuilder(first)) {
+            engine::Log::info("No scene '" + first + "' in this build; the loading screen stays", bound.get());
+            return;
+        }
+        bound->LoadInitialScene(first);
+    });
 }

@@ -2,6 +2,12 @@
 
 #include <string_view>
 
+#include <memory>
+
+namespace Generics::Events {
+class GameEvent;
+}
+
 namespace engine {
 class Engine;
 class Scene;
@@ -34,15 +40,28 @@ public:
     static constexpr std::string_view IMAGES_PROGRESS = "ImagesFloat";
     // What the popups' progress dialog shows; downloads write it.
     static constexpr std::string_view DOWNLOAD_PROGRESS = "DownloadProgress";
+    // Navigation: screens raise "OnPush" with a scene name and "OnPop"; the map and the AR
+    // scene raise their readiness events once they can be shown.
+    static constexpr std::string_view PUSH_EVENT = "OnPush";
+    static constexpr std::string_view MAP_LOADED_EVENT = "OnMapLoaded";
+    static constexpr std::string_view AR_SCENE_LOADED_EVENT = "OnARSceneLoaded";
+    static constexpr std::string_view CHANGE_COLOR_EVENT = "ChangeColorEvent";
+    static constexpr std::string_view VERSION_INFO = "QuonVersionInfo";
+    // The first screen once every manager has loaded (setting app.first_scene).
+    static constexpr std::string_view FIRST_SCENE_SETTING = "app.first_scene";
+    static constexpr std::string_view FIRST_SCENE = "ZoomableMap";
 
     // The built-in Dutch translation of the app's fixed terms.
     static std::string_view defaultTranslation();
 
     // Registers the scene's builder.
     static void registerWith(engine::SceneManager& scenes);
-    // Registers the builder and loads the scene as the engine's root scene.
+    // Registers every scene's builder and loads this one as the engine's root scene.
     static engine::Scene* load(engine::Engine& engine);
 
 private:
     static void build(engine::Scene& scene);
+    // The switcher with its transition layer, bound to the navigation events.
+    static void buildNavigation(engine::Engine& engine, std::shared_ptr<Generics::Events::GameEvent> loaded,
+                                std::shared_ptr<Generics::Events::GameEvent> pop);
 };

@@ -8,6 +8,7 @@
 #include "app/route/records/OptionalFeature.h"
 #include "app/route/records/QuonApp.h"
 #include "app/route/records/RouteHolder.h"
+#include "app/shared/LoadingManagers.h"
 #include "app/route/records/RouteObject.h"
 #include "app/route/providers/RouteProviderFactory.h"
 #include "app/route/records/User.h"
@@ -68,6 +69,9 @@ std::string QuonManager::apiUrl() { return ARP::apiUrl(); }
 std::string QuonManager::accessToken() { return ARP::accessToken(); }
 
 // --- enabling and the language notification -----------------------------------------
+
+// The first screen waits for every manager that woke to report that it finished loading.
+void QuonManager::awake() { LoadingManagers::add(engine()); }
 
 void QuonManager::onEnable() {
     if (container) container->u = nullptr;

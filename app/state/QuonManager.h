@@ -118,6 +118,7 @@ public:
     bool waitingForNetwork() const { return waitingForNetwork_; }
 
 protected:
+    void awake() override;
     void onEnable() override;
     void onDisable() override;
 

@@ -22,6 +22,13 @@ public:
     int height() const { return height_; }
     float dpi() const { return dpi_; }
 
+    // How long the device stays awake without input: NEVER_SLEEP, SYSTEM_SETTING (the
+    // device's own choice, the default) or seconds.
+    static constexpr int NEVER_SLEEP = -1;
+    static constexpr int SYSTEM_SETTING = -2;
+    int sleepTimeout() const { return sleepTimeout_; }
+    void setSleepTimeout(int timeout) { sleepTimeout_ = timeout; }
+
     // Sizes below one pixel are taken as one: nothing divides by a zero-sized screen.
     void setResolution(int width, int height);
     void setDpi(float dpi) { dpi_ = dpi; }
@@ -30,6 +37,7 @@ private:
     int width_ = DEFAULT_WIDTH;
     int height_ = DEFAULT_HEIGHT;
     float dpi_ = DEFAULT_DPI;
+    int sleepTimeout_ = SYSTEM_SETTING;
 };
 
 }  // namespace engine

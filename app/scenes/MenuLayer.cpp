@@ -1,0 +1,143 @@
+#include "app/scenes/MenuLayer.h"
+
+#include <string>
+
+#include "app/screens/navigation/MenuLogic.h"
+#include "app/screens/navigation/MenuPanelController.h"
+#include "app/screens/settings/DebugEnabler.h"
+#include "app/screens/settings/InfoController.h"
+#include "app/screens/settings/LanguagePanelController.h"
+#include "app/shared/ImageColorSetter.h"
+#include "app/shared/TextColorSetter.h"
+#include "app/shared/TextController.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/AnimatorController.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
+
+namespace {
+
+engine::GameObject* child(engine::Engine& engine, engine::GameObject* parent, const std::string& name,
+                          bool active = true) {
+    engine::GameObject* made = engine.createGameObject(name, parent ? &parent->transform() : nullptr);
+    made->setActive(active);
+    return made;
+}
+
+// A control with a tinted image and a label: the look of every menu entry.
+engine::GameObject* entry(engine::Engine& engine, engine::GameObject* parent, const std::string& name, bool active = true) {
+    engine::GameObject* made = child(engine, parent, name, active);
+    made->addComponent<engine::Image>();
+    made->addComponent<engine::TextLabel>();
+    return made;
+}
+
+// Closed, then open while "ShowRouteDetails" holds; entering "Closed" raises the events
+// that end the closing animation.
+std::shared_ptr<engine::AnimatorController> menuController() {
+    auto controller = std::make_shared<engine::AnimatorController>("MenuAnimator");
+    for (const char* flag : {"ShowRouteDetails", "ShowRouteMap", "ShowPoiDetails"}) {
+        controller->addParameter(flag, engine::AnimatorControllerParameterType::Bool);
+    }
+    engine::AnimatorControllerLayer& layer = controller->addLayer("Base");
+    layer.defaultState = "Closed";
+    engine::AnimatorState closed;
+    closed.name = "Closed";
+    closed.events.push_back({0.0f, "OnIntermediaryClosed", ""});
+    closed.events.push_back({0.0f, "OnDetailClosed", ""});
+    closed.transitions.push_back({"Open", {{engine::AnimatorConditionMode::If, "ShowRouteDetails", 0.0f}}});
+    engine::AnimatorState open;
+    open.name = "Open";
+    open.transitions.push_back({"Closed", {{engine::AnimatorConditionMode::IfNot, "ShowRouteDetails", 0.0f}}});
+    layer.states.push_back(closed);
+    layer.states.push_back(open);
+    return controller;
+}
+
+}  // namespace
+
+MenuLogic* MenuLayer::build(engine::Engine& engine, std::shared_ptr<QuonContainer> container,
+                            std::shared_ptr<Generics::Events::GameEvent> changeColorEvent) {
+    engine::GameObject* canvas = engine.createGameObject("MenuCanvas");
+    canvas->addComponent<engine::Canvas>();
+    engine::GameObject* menu = child(engine, canvas, std::string(MENU));
+    auto* animator = menu->addComponent<engine::Animator>();
+    animator->setController(menuController());
+    auto* panel = menu->addComponent<MenuPanelController>();
+    panel->_animator = animator;
+    engine::GameObject* intermediary = child(engine, menu, std::string(INTERMEDIARY));
+    engine::GameObject* detail = child(engine, menu, std::string(DETAIL));
+    panel->intermediaryTransform = intermediary;
+    panel->detailTransform = detail;
+    const engine::Ref<MenuPanelController> bound(panel);
+    animator->onAnimationEvent.addPersistentListener([bound](const engine::AnimationEvent& event) {
+        if (!bound) return;
+        if (event.functionName == "OnIntermediaryClosed") bound->OnIntermediaryClosed();
+        if (event.functionName == "OnDetailClosed") bound->OnDetailClosed();
+    });
+
+    // Templates of the theme entries, kept hidden.
+    engine::GameObject* templates = child(engine, menu, "Templates", false);
+    engine::GameObject* buttonPrefab = entry(engine, templates, "ThemeButton");
+    buttonPrefab->addComponent<engine::Button>();
+    engine::GameObject* togglePrefab = entry(engine, templates, "ThemeToggle");
+    togglePrefab->addComponent<engine::Toggle>();
+    togglePrefab->addComponent<ImageColorSetter>();
+    togglePrefab->addComponent<TextColorSetter>();
+    engine::GameObject* languagePrefab = entry(engine, templates, "LanguageButton");
+    languagePrefab->addComponent<engine::Button>();
+    languagePrefab->addComponent<ImageColorSetter>();
+
+    auto* logic = menu->addComponent<MenuLogic>();
+    logic->container = container;
+    logic->changeColorEvent = changeColorEvent;
+    logic->m_Controller = panel;
+    logic->buttonPrefab = buttonPrefab;
+    logic->togglePrefab = togglePrefab;
+    logic->myRoutesButton = entry(engine, menu, "MyRoutes");
+    logic->myRoutesButton->addComponent<engine::Button>();
+    logic->allRoutesButton = entry(engine, menu, "AllRoutes");
+    auto* allRoutes = logic->allRoutesButton->addComponent<engine::Button>();
+    const engine::Ref<MenuLogic> menuLogic(logic);
+    allRoutes->onClick.addPersistentListener([menuLogic] {
+        if (menuLogic) menuLogic->OnAllRoutesClick();
+    });
+    logic->dropdownTransform = child(engine, menu, "ThemeDropdown");
+    engine::GameObject* toggles = child(engine, menu, "ThemeToggles");
+    toggles->addComponent<engine::ToggleGroup>()->setAllowSwitchOff(true);
+    logic->toggleTransform = toggles;
+    logic->accountButton = entry(engine, menu, std::string(ACCOUNT_BUTTON))->addComponent<engine::Button>();
+
+    // The arrangements page opens in the intermediary level.
+    engine::GameObject* arrangements = child(engine, intermediary, std::string(ARRANGEMENTS), false);
+    arrangements->addComponent<engine::TextLabel>();
+    logic->m_TextController = arrangements->addComponent<TextController>();
+
+    // Detail panels: the info screen (its text taps switch test mode) and the languages.
+    engine::GameObject* info = child(engine, detail, std::string(INFO_PANEL), false);
+    auto* infoController = info->addComponent<InfoController>();
+    infoController->container = container;
+    infoController->versionInfo = engine.resources().load<QuonVersionInfo>("QuonVersionInfo");
+    infoController->text = info->addComponent<engine::TextLabel>();
+    engine::GameObject* infoText = child(engine, info, "InfoText");
+    infoText->addComponent<engine::TextLabel>();
+    infoController->m_TextController = infoText->addComponent<TextController>();
+    auto* debug = info->addComponent<DebugEnabler>();
+    auto* tapTarget = info->addComponent<engine::Button>();
+    const engine::Ref<DebugEnabler> debugRef(debug);
+    tapTarget->onClick.addPersistentListener([debugRef] {
+        if (debugRef) debugRef->OnInfoClick();
+    });
+
+    engine::GameObject* languages = child(engine, detail, std::string(LANGUAGE_PANEL), false);
+    auto* languageController = languages->addComponent<LanguagePanelController>();
+    languageController->container = container;
+    languageController->buttonsParent = languages;
+    languageController->buttonPrefab = languagePrefab;
+    return logic;
+}

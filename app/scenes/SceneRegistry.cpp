@@ -1,0 +1,11 @@
+#include "app/scenes/SceneRegistry.h"
+
+#include "app/scenes/BootScene.h"
+#include "app/scenes/LoadingScene.h"
+#include "app/scenes/RootScene.h"
+
+void SceneRegistry::registerAll(engine::SceneManager& scenes) {
+    RootScene::registerWith(scenes);
+    BootScene::registerWith(scenes);
+    LoadingScene::registerWith(scenes);
+}

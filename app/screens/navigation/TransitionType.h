@@ -1,0 +1,3 @@
+#pragma once
+
+enum class TransitionType { Push = 0, Pop = 1 };
