@@ -1,11 +1,15 @@
 #include "app/scenes/SceneRegistry.h"
 
+#include "app/scenes/ARFoundationScene.h"
 #include "app/scenes/BootScene.h"
 #include "app/scenes/LoadingScene.h"
 #include "app/scenes/RootScene.h"
+#include "app/scenes/ZoomableMapScene.h"
 
 void SceneRegistry::registerAll(engine::SceneManager& scenes) {
     RootScene::registerWith(scenes);
     BootScene::registerWith(scenes);
     LoadingScene::registerWith(scenes);
+    ZoomableMapScene::registerWith(scenes);
+    ARFoundationScene::registerWith(scenes);
 }
