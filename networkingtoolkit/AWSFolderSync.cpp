@@ -132,12 +132,14 @@ engine::Routine AWSFolderSync::GenerateJobsForFolderSync(std::string bucketname,
             co_return;
         }
         bool listed = false;
-        JobList listing{std::make_shared<PlayerPrefsJob>(manager, std::vector<engine::Uri>{engine::Uri(pageUrl)})};
+        auto listing = std::make_shared<PlayerPrefsJob>(manager, std::vector<engine::Uri>{engine::Uri(pageUrl)});
         engine::Routine batch = manager->yieldBatch(
-            std::move(listing), [&listed](bool success, bool aborted) { listed = success && !aborted; }, nullptr, nullptr);
+            {listing}, [&listed](bool success, bool aborted) { listed = success && !aborted; }, nullptr, nullptr);
         co_await batch;
         if (!listed) {
-            logError("The listing " + pageUrl + " could not be fetched");
+            const auto& requests = listing->GetContentRequests();
+            const std::string reason = requests.empty() ? "aborted" : requests.front()->error();
+            logError("The listing " + pageUrl + " could not be fetched: " + reason);
             finish(false, {});
             co_return;
         }

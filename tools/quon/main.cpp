@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/settings/Settings.h"
+#include "networkingcore/AWSIdentity.h"
 #include "tools/quon/CommandList.h"
 #include "tools/quon/Commands.h"
 #include "tools/quon/QuonSession.h"
@@ -25,7 +26,8 @@ Settings come from, weakest first: built-in defaults, the settings file (--confi
 KEY=VALUE, and the flags below. Keys: route.api_url, route.access_token, app.bundle_id,
 device.folder, device.network (wifi|mobile|none), device.platform (android|editor|other),
 quon.timeout (seconds), device.ar_support, device.ar_install, device.ar_world,
-device.ar_image_tracking, social.*, analytics.*, demo.*.
+device.ar_image_tracking, social.*, analytics.*, demo.*, storage.domain, storage.access_key,
+storage.secret (settings file or environment only), storage.bucket.
 
 Exit status: 0 success, 1 failure, 2 usage error, 3 waiting for the network.)";
 
@@ -50,6 +52,11 @@ bool applySettings(const Global& g, bool configGiven) {
         }
     }
     for (const auto& pair : g.sets) {
+        // A secret on the command line ends up in shell histories and process lists.
+        if (pair.starts_with(std::string(RerivavOveda::NetworkingCore::AWSUtilities::AWSIdentity::SECRET_SETTING) + "=")) {
+            fmt::print(stderr, "quon: storage.secret comes from the settings file or QUON_STORAGE_SECRET, not from --set\n");
+            return false;
+        }
         if (!settings.setOverride(std::string_view(pair))) {
             fmt::print(stderr, "quon: --set wants KEY=VALUE, not {}\n", pair);
             return false;
