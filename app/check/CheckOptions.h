@@ -12,12 +12,9 @@ struct CheckOptions {
     static constexpr std::string_view LARGE_FILE_SETTING = "check.large_file_bytes";
     static constexpr std::int64_t LARGE_FILE_DEFAULT = 20 * 1024 * 1024;
 
+    std::string bundle;
     // The app's identifier and content version on the apps/projects service; the service is
     // checked when the identifier is set and so is the service's address (setting apps.api_url).
-    static constexpr std::string_view APPS_IDENTIFIER_SETTING = "apps.identifier";
-    static constexpr std::string_view APPS_VERSION_SETTING = "apps.version";
-
-    std::string bundle;
     std::string appsIdentifier;
     int appsVersion = 0;
     // Only these routes (and they are checked even when unpublished); empty: every route.

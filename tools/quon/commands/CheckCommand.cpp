@@ -7,6 +7,7 @@
 #include "app/check/CheckRun.h"
 #include "app/check/HtmlReport.h"
 #include "app/route/providers/AbstractRouteProvider.h"
+#include "app/scenes/BootScene.h"
 #include "engine/settings/Settings.h"
 #include "networkingtoolkit/ProjectApi.h"
 #include "tools/quon/CommandList.h"
@@ -33,7 +34,7 @@ public:
                                                       "media are checked in")
             ->default_val("all");
         command.add_option("--apps-api", appsApi_, "also check the apps/projects service at this API root (ends in "
-                                                   "/api) for the app named by the setting apps.identifier");
+                                                   "/api) for the app named by the setting boot.app (its content version: boot.app_version)");
         command.add_flag("--head-only", headOnly_, "count every file's bytes with HEAD requests; bodies are not judged");
         command.add_flag("--json", json_, "print one JSON document");
         command.add_option("-o,--output", html_, "also write a self-contained HTML report to this file");
@@ -55,12 +56,16 @@ public:
         if (!appsApi_.empty()) settings.setOverride(RerivavOveda::NetworkingToolkit::Classes::ProjectApi::API_URL_SETTING, appsApi_);
         CheckOptions options;
         options.bundle = session->bundle;
-        options.appsIdentifier = settings.getOr(CheckOptions::APPS_IDENTIFIER_SETTING, "");
-        options.appsVersion = settings.getInt(CheckOptions::APPS_VERSION_SETTING, 0);
-        if (!appsApi_.empty() && options.appsIdentifier.empty()) {
-            fmt::print(stderr, "quon: --apps-api needs the app's identifier on the service: --set {}=IDENTIFIER\n",
-                       CheckOptions::APPS_IDENTIFIER_SETTING);
-            return EXIT_USAGE;
+        // The service is asked about the app the project start-up names.
+        if (!appsApi_.empty()) {
+            options.appsIdentifier = settings.getOr(BootScene::APP_SETTING, "");
+            options.appsVersion = settings.getInt(BootScene::VERSION_SETTING, 0);
+            if (options.appsIdentifier.empty()) {
+                fmt::print(stderr, "quon: --apps-api needs the app's identifier on the service: --set {}=IDENTIFIER "
+                                   "(and {}=VERSION)\n",
+                           BootScene::APP_SETTING, BootScene::VERSION_SETTING);
+                return EXIT_USAGE;
+            }
         }
         options.routes = routes_;
         if (languages_ != "all") {
