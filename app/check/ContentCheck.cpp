@@ -206,22 +206,11 @@ engine::Routine ContentCheck::run(CheckOptions options, CheckReport& report) {
         for (RouteObject& route : theme.routes) Provider::applyThemeBounds(theme.theme, route.route);
     }
 
-    // Starting points, each asked once.
-    urls.clear();
-    for (const Theme& theme : app.themes) {
-        for (const RouteObject& route : theme.routes) {
-            if (route.route.startingpoint_id != 0) urls.push_back(stage.url(Provider::API_GET_STARTINGPOINT, route.route.startingpoint_id, stage.locale));
-        }
-    }
-    {
-        auto fetch = stage.replies.fetch(urls);
-        co_await std::move(fetch);
-    }
-    std::set<int> startingpointsReported;
+    // The routes to check; unpublished ones are listed apart unless named.
     for (std::size_t t = 0; t < app.themes.size(); ++t) {
-        Theme& theme = app.themes[t];
+        const Theme& theme = app.themes[t];
         for (std::size_t r = 0; r < theme.routes.size(); ++r) {
-            RouteObject& route = theme.routes[r];
+            const RouteObject& route = theme.routes[r];
             const RecordPath path = stage.appPath.child("theme", theme.id).child("route", route.id);
             const bool named = std::find(options.routes.begin(), options.routes.end(), route.id) != options.routes.end();
             if (!options.routes.empty() && !named) continue;
@@ -229,25 +218,36 @@ engine::Routine ContentCheck::run(CheckOptions options, CheckReport& report) {
                 report.unpublished.push_back({route.id, route.route.name.empty() ? route.name : route.route.name, path.text()});
                 continue;
             }
-            bool own = false;
-            if (const int id = route.route.startingpoint_id; id != 0) {
-                const std::string url = stage.url(Provider::API_GET_STARTINGPOINT, id, stage.locale);
-                const ReplyFetch::Outcome& outcome = stage.replies.outcome(url);
-                if (outcome.ok && JsonPresence::hasObject(outcome.text, "startingpoint")) {
-                    if (auto holder = engine::JsonUtility::FromJson<StartingpointHolder>(outcome.text)) {
-                        route.route.startingpoint = holder->startingpoint;
-                        own = true;
-                    }
-                }
-                if (!own && startingpointsReported.insert(id).second) {
-                    readReply<StartingpointHolder>(stage.replies, url, path.child("starting point", id), "starting point", report);
-                    if (outcome.ok && outcome.text != "{}" && !JsonPresence::hasObject(outcome.text, "startingpoint")) {
-                        report.error(CheckFinding::REPLY, path.child("starting point", id), RequestLog::masked(url),
-                                     "the starting point reply holds no starting point");
-                    }
-                }
-            }
-            stage.routes.push_back({t, r, path, own});
+            stage.routes.push_back({t, r, path, false});
+        }
+    }
+
+    // Their starting points, each asked once and reported once.
+    urls.clear();
+    for (const Stage::Checked& checked : stage.routes) {
+        const int id = stage.route(checked).route.startingpoint_id;
+        if (id != 0) urls.push_back(stage.url(Provider::API_GET_STARTINGPOINT, id, stage.locale));
+    }
+    {
+        auto fetch = stage.replies.fetch(urls);
+        co_await std::move(fetch);
+    }
+    std::set<int> startingpointsReported;
+    for (Stage::Checked& checked : stage.routes) {
+        RouteObject& route = stage.route(checked);
+        const int id = route.route.startingpoint_id;
+        if (id == 0) continue;  // the route starts at its first POI
+        const std::string url = stage.url(Provider::API_GET_STARTINGPOINT, id, stage.locale);
+        const RecordPath at = checked.path.child("starting point", id);
+        const bool first = startingpointsReported.insert(id).second;
+        // A starting point shared by routes is reported at the first of them only.
+        CheckReport ignored;
+        auto holder = readReply<StartingpointHolder>(stage.replies, url, at, "starting point", first ? report : ignored);
+        if (holder && JsonPresence::hasObject(stage.replies.outcome(url).text, "startingpoint")) {
+            route.route.startingpoint = holder->startingpoint;
+            checked.ownStartingpoint = true;
+        } else if (holder && first) {
+            report.error(CheckFinding::REPLY, at, RequestLog::masked(url), "the starting point reply holds no starting point");
         }
     }
     for (const int id : options.routes) {
