@@ -9,6 +9,11 @@
 
 namespace {
 
+// No screen waits for these frames: a check steps faster than a device draws, so a finished
+// reply makes room for the next sooner. The loop still sleeps in the web layer's poll between
+// frames.
+constexpr int FRAME_RATE = 240;
+
 // A folder made for this run and removed with it.
 class ScratchDevice {
 public:
@@ -40,6 +45,7 @@ CheckRun::Outcome CheckRun::execute(const CheckOptions& options, const std::file
     {
         engine::Engine engine(folder.path());
         engine.useRealClock(true);
+        engine.time().targetFrameRate = FRAME_RATE;
         engine.application().setIdentifier(options.bundle);
         engine::GameObject* host = engine.createGameObject("ContentCheck");
         auto* downloads = host->addComponent<RerivavOveda::NetworkingCore::DownloadManagement::DownloadManager>();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/check/MediaInventory.h"
+#include "app/check/ReplyFetch.h"
 #include "engine/core/Routine.h"
 
 class CheckReport;
@@ -30,7 +31,7 @@ public:
         // A file above this size is a warning.
         std::int64_t largeFileBytes = 0;
         // Requests in flight at once; the web layer's connection caps apply beneath.
-        std::size_t maxInFlight = 64;
+        std::size_t maxInFlight = ReplyFetch::MAX_IN_FLIGHT;
         // A folder for package files while they are opened.
         std::filesystem::path scratch;
         // Told of each URL as it is asked for.

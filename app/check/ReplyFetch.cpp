@@ -1,5 +1,6 @@
 #include "app/check/ReplyFetch.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -10,6 +11,27 @@
 #include "networkingcore/PlayerPrefsJob.h"
 
 namespace DM = RerivavOveda::NetworkingCore::DownloadManagement;
+
+namespace {
+
+using JobList = std::vector<std::shared_ptr<DM::Jobs::Job>>;
+
+// One of the fetch's workers: takes the next job, runs it as a batch of its own, and again
+// until none is left, so a finished reply makes room for the next at once.
+engine::Routine worker(DM::DownloadManager* manager, std::shared_ptr<JobList> jobs, std::shared_ptr<std::size_t> next,
+                       std::shared_ptr<int> running) {
+    while (*next < jobs->size()) {
+        JobList one;
+        one.push_back((*jobs)[(*next)++]);
+        // Built first: GCC 12 would destroy temporaries of the awaited expression twice if the
+        // routine were stopped while it waits.
+        auto batch = manager->yieldBatch(std::move(one), {}, {}, {});
+        co_await std::move(batch);
+    }
+    --*running;
+}
+
+}  // namespace
 
 engine::Routine ReplyFetch::fetch(std::vector<std::string> urls) {
     std::vector<std::shared_ptr<DM::Jobs::Job>> jobs;
@@ -33,10 +55,14 @@ engine::Routine ReplyFetch::fetch(std::vector<std::string> urls) {
         for (const std::string& url : asked) (*outcomes_)[url].reason = "no download manager";
         co_return;
     }
-    // Built first: GCC 12 would destroy temporaries of the awaited expression twice if the
-    // routine were stopped while it waits.
-    auto batch = manager_->yieldBatch(std::move(jobs), {}, {}, {});
-    co_await std::move(batch);
+    auto queue = std::make_shared<JobList>(std::move(jobs));
+    auto next = std::make_shared<std::size_t>(0);
+    auto running = std::make_shared<int>(0);
+    for (std::size_t i = 0; i < std::min(MAX_IN_FLIGHT, queue->size()); ++i) {
+        ++*running;
+        manager_->startRoutine(worker(manager_, queue, next, running));
+    }
+    while (*running > 0) co_await engine::NextFrame{};
 
     std::vector<std::pair<std::string, std::shared_ptr<engine::WebRequest>>> retries;
     for (const std::string& url : asked) {

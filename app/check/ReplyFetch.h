@@ -13,7 +13,8 @@ class DownloadManager;
 }
 
 // The route server's JSON replies as the app fetches them: one preference-store job per URL
-// in one batch of the download manager, so each reply is stored under its request URL.
+// as a batch of the download manager, so each reply is stored under its request URL; at most
+// MAX_IN_FLIGHT of them run at once.
 // A URL whose job failed is asked once more with a plain GET, only to tell why (status line
 // or connection error), since the job itself keeps no reason.
 class ReplyFetch {
@@ -26,6 +27,10 @@ public:
     };
 
     using Observer = std::function<void(const std::string& url, bool head)>;
+
+    // A check asks a whole app of a server that also serves visitors, so at most this many
+    // replies are on their way at once.
+    static constexpr std::size_t MAX_IN_FLIGHT = 32;
 
     ReplyFetch(RerivavOveda::NetworkingCore::DownloadManagement::DownloadManager* manager, Observer observer)
         : manager_(manager), observer_(std::move(observer)) {}

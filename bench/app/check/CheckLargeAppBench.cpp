@@ -2,8 +2,8 @@
 //   check-large-app-vs-curl  `quon check --head-only` of a generated app of 50 themes x 40
 //                            routes (every reply in both languages, every media file's
 //                            head), against curl fetching the same URLs in the same two
-//                            phases with the same connection cap (`--parallel-max` = the web
-//                            layer's per-host cap).
+//                            phases with the same number of requests out at once
+//                            (`--parallel-max` = the check's own limit).
 // The sample route server runs in this process on threads of its own with its default
 // settings; both sides talk to it alike.
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/check/CheckRun.h"
+#include "app/check/ReplyFetch.h"
 #include "app/route/providers/AbstractRouteProvider.h"
 #include "engine/core/Log.h"
 #include "engine/settings/Settings.h"
@@ -28,9 +29,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 3;
-// The web layer's connection cap per host and its default.
-constexpr const char* kHostCapSetting = "web.max_host_connections";
-constexpr int kHostCapDefault = 8;
 
 struct Run {
     double seconds = -1;
@@ -84,7 +82,8 @@ int main() {
     }
     engine::Settings::shared().setOverride(AbstractRouteProvider::API_URL_SETTING, server.routeBaseUrl());
     engine::Settings::shared().setOverride(AbstractRouteProvider::ACCESS_TOKEN_SETTING, serverOptions.accessToken);
-    const int cap = engine::Settings::shared().getInt(kHostCapSetting, kHostCapDefault);
+    // The check has at most this many requests out at once.
+    const int cap = static_cast<int>(ReplyFetch::MAX_IN_FLIGHT);
 
     double ours = 1e9;
     double peer = 1e9;
