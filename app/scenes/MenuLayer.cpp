@@ -63,8 +63,10 @@ std::shared_ptr<engine::AnimatorController> menuController() {
 
 MenuLogic* MenuLayer::build(engine::Engine& engine, std::shared_ptr<QuonContainer> container,
                             std::shared_ptr<Generics::Events::GameEvent> changeColorEvent) {
-    engine::GameObject* canvas = engine.createGameObject("MenuCanvas");
+    engine::GameObject* canvas = engine.createGameObject(std::string(CANVAS));
     canvas->addComponent<engine::Canvas>();
+    // The menu fills itself from the app when it starts: it waits, hidden, for the start-up.
+    canvas->setActive(false);
     engine::GameObject* menu = child(engine, canvas, std::string(MENU));
     auto* animator = menu->addComponent<engine::Animator>();
     animator->setController(menuController());

@@ -16,9 +16,11 @@ class MenuLogic;
 // (flags "ShowRouteDetails", "ShowRouteMap", "ShowPoiDetails"; closing ends with the events
 // that hide the sub-panels and lift the blocking notification), "my routes", "all routes",
 // the theme dropdown and toggles, the account entry, the arrangements page, and the detail
-// panels: info (with the hidden test-mode switch) and language.
+// panels: info (with the hidden test-mode switch) and language. The canvas is built hidden;
+// the root scene shows it once the app has loaded.
 class MenuLayer {
 public:
+    static constexpr std::string_view CANVAS = "MenuCanvas";
     static constexpr std::string_view MENU = "Menu";
     static constexpr std::string_view INTERMEDIARY = "Intermediary";
     static constexpr std::string_view DETAIL = "Detail";

@@ -12,6 +12,7 @@
 #include "app/scenes/PopupLayer.h"
 #include "app/scenes/SceneRegistry.h"
 #include "app/scenes/TransitionLayer.h"
+#include "app/screens/navigation/MenuLogic.h"
 #include "app/screens/navigation/SceneSwitcher.h"
 #include "app/shared/GameEventListener.h"
 #include "app/state/QuonVersionInfo.h"
@@ -123,7 +124,13 @@ void RootScene::build(engine::Scene&) {
     manager->defaultTranslation = std::string(defaultTranslation());
 
     buildNavigation(engine, manager->LoadedEvent, manager->OnPop);
-    MenuLayer::build(engine, container, changeColor);
+    MenuLogic* menu = MenuLayer::build(engine, container, changeColor);
+    const engine::Ref<engine::GameObject> menuCanvas(&menu->gameObject()->transform().parent()->gameObject());
+    auto* showMenu = control->addComponent<Generics::Events::GameEventListener>();
+    showMenu->Event = manager->LoadedEvent;
+    showMenu->Response.addPersistentListener([menuCanvas] {
+        if (menuCanvas) menuCanvas->setActive(true);
+    });
 }
 
 void RootScene::buildNavigation(engine::Engine& engine, std::shared_ptr<Generics::Events::GameEvent> loaded,

@@ -115,6 +115,13 @@ std::optional<std::string> password(std::string_view prompt) {
 
 }  // namespace
 
+std::unique_ptr<QuonSession> Commands::openSession(int* status) {
+    Opened opened = open();
+    if (status) *status = opened.status;
+    if (opened.status != EXIT_OK) opened.session.reset();
+    return std::move(opened.session);
+}
+
 std::optional<platform::GeoCoordinate> Commands::parseLocation(const std::string& text) {
     const auto comma = text.find(',');
     if (comma == std::string::npos) return std::nullopt;

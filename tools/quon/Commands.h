@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,10 @@ public:
     static bool loginWith(QuonSession& session, const std::string& email, const std::string& password,
                           std::string* reason);
     static bool downloadRoute(QuonSession& session, int routeId, bool yes, std::string* reason);
+
+    // A session whose start-up has completed; none, with the reason printed and *status
+    // set to the exit status, when it did not.
+    static std::unique_ptr<QuonSession> openSession(int* status);
 
     // "lat,lng" in degrees; nothing when it is not that.
     static std::optional<platform::GeoCoordinate> parseLocation(const std::string& text);

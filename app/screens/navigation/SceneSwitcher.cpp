@@ -71,6 +71,9 @@ void SceneSwitcher::OnPop(bool unload) {
 
 engine::Routine SceneSwitcher::LoadScene(std::string newScene, TransitionType transitionType, bool unloadPrevious,
                                          bool omitFromStack) {
+    engine::Log::info(fmt::format("{} {} (from {})", transitionType == TransitionType::Pop ? "Pop to" : "Push", newScene,
+                                  sceneToLoad),
+                      this);
     unloadPreviousScene = unloadPrevious;
     sceneToUnload = sceneToLoad;
     sceneToLoad = newScene;
@@ -211,5 +214,6 @@ void SceneSwitcher::SetScreenTimeout(bool on) {
 }
 
 void SceneSwitcher::Transition(TransitionType type) {
+    engine::Log::info(fmt::format("Transition {} to {}", type == TransitionType::Pop ? "Pop" : "Push", sceneToLoad), this);
     if (transitionAnimator) transitionAnimator->setTrigger(type == TransitionType::Pop ? "Pop" : "Push");
 }

@@ -92,7 +92,8 @@ TEST_F(QuonCliTest, UsageErrorsExitWithTwoAndEveryCommandHasHelp) {
         EXPECT_EQ(run.status, 2) << testing::PrintToString(args) << run.err;
     }
     for (const char* command :
-         {"start", "download", "delete", "login", "register", "reset-password", "logout", "demo", "check", "boot"}) {
+         {"start", "download", "delete", "login", "register", "reset-password", "logout", "demo", "check", "boot",
+          "menu", "info", "language", "test-mode", "legacy"}) {
         Outcome run = quon(work, {command, "--help"});
         EXPECT_EQ(run.status, 0) << command;
         EXPECT_NE(run.out.find("Usage"), std::string::npos) << command << run.out;
@@ -344,4 +345,42 @@ TEST_F(QuonCliTest, BootOpensTheInitialSceneOnlineOfflineAndFromTheSlipstreamCop
     Outcome noApi = quon(fresh, {"--device", (fresh / "device").string(), "boot"});
     EXPECT_EQ(noApi.status, 2);
     EXPECT_NE(noApi.err.find("no apps/projects API is set"), std::string::npos) << noApi.err;
+}
+
+// The side menu and its screens through the command line: themes and the routes a theme
+// selects, the info screen, a language tapped, the hidden test mode and the legacy switch.
+TEST_F(QuonCliTest, MenuInfoLanguageTestModeAndLegacyDriveTheMenuScreens) {
+    Outcome menu = app({"menu", "--theme", "Havenkwartier"});
+    ASSERT_EQ(menu.status, 0) << menu.err;
+    EXPECT_NE(menu.out.find("Account entry: shown"), std::string::npos) << menu.out;
+    EXPECT_NE(menu.out.find("Theme HAVENKWARTIER: colour #1F6FB2, button acts"), std::string::npos) << menu.out;
+    const auto selected = menu.out.substr(menu.out.find("Selected routes"));
+    EXPECT_NE(selected.find("1003"), std::string::npos) << selected;
+    EXPECT_EQ(selected.find("2001"), std::string::npos) << "the other theme's routes are not selected";
+    EXPECT_EQ(app({"menu", "--theme", "Nowhere"}).status, 1);
+
+    Outcome info = app({"info"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("Applicatieversie: "), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Build tijdstip: "), std::string::npos);
+
+    Outcome language = app({"language", "English"});
+    ASSERT_EQ(language.status, 0) << language.err;
+    EXPECT_NE(language.out.find("ENGELS  (English, en)"), std::string::npos) << language.out;
+    EXPECT_NE(language.out.find("Language: English (en)"), std::string::npos);
+
+    Outcome on = app({"test-mode"}, "y\n");
+    ASSERT_EQ(on.status, 0) << on.err;
+    EXPECT_NE(on.err.find("Enable test mode?"), std::string::npos) << on.err;
+    EXPECT_NE(on.out.find("Test mode on"), std::string::npos) << on.out;
+    Outcome kept = app({"test-mode"});
+    EXPECT_NE(kept.err.find("Disable test mode?"), std::string::npos) << kept.err;
+    EXPECT_NE(kept.out.find("Test mode on (unchanged)"), std::string::npos) << "no answer keeps it";
+
+    Outcome legacy = app({"legacy"});
+    EXPECT_NE(legacy.out.find("force_legacy = 1"), std::string::npos) << legacy.out;
+    EXPECT_NE(legacy.err.find("Legacy mode will be forced on next boot."), std::string::npos) << legacy.err;
+    Outcome back = app({"legacy"});
+    EXPECT_NE(back.out.find("force_legacy = 0"), std::string::npos) << back.out;
+    EXPECT_NE(back.err.find("AR mode restored to default on next boot."), std::string::npos);
 }
