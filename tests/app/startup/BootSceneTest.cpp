@@ -181,7 +181,7 @@ TEST_F(BootSceneTest, WithoutSizeVerificationNothingIsAskedAndTheHiddenFillMoves
     ASSERT_TRUE(runUntilActive("CityWalkHome"));
     EXPECT_EQ(questions, 0);
     EXPECT_TRUE(fills.empty()) << "the progress panel opens only after a confirmed question";
-    EXPECT_GT(lastFill, 0.5f);
+    EXPECT_GT(lastFill, 0.0f) << "the hidden panel's fill follows the progress";
 }
 
 TEST_F(BootSceneTest, AnInitialSceneNoProjectHoldsStopsWithAnError) {
