@@ -173,7 +173,7 @@ engine::Routine AWSFolderSync::GenerateJobsForFolderSync(std::string bucketname,
                 const auto listedTime = parseTime(entry.LastModified);
                 const auto storedTime = parseTime(stamp);
                 if (!storedTime) {
-                    logError("String was not recognized as a valid DateTime. / " + stamp);
+                    logError("String was not recognized as a valid DateTime. / " + Printable(stamp));
                     decision = Decision::Changed;
                 } else if (!listedTime) {
                     logError("The listed time of " + Printable(objectKey) +
