@@ -91,6 +91,43 @@ struct ContentCheck::Stage {
     std::map<std::string, ContentRules::Texts> texts;  // by language
 
     RouteObject& route(const Checked& c) { return app.themes[c.theme].routes[c.route]; }
+
+    // The app POIs and, when their features are on, the retailers and events, in a language.
+    std::vector<std::string> appListUrls(const std::string& language) const {
+        std::vector<std::string> urls;
+        urls.push_back(url(Provider::API_POIS_FOR_APP, app.id, language));
+        if (app.HasFeature(OptionalFeature::RETAILERS)) urls.push_back(url(Provider::API_RETAILERS_FOR_APP, app.id, language));
+        if (app.HasFeature(OptionalFeature::EVENTS)) {
+            urls.push_back(Provider::requestUrl(Provider::API_EVENTS_FOR_APP, app.id, token, language));
+        }
+        return urls;
+    }
+    void readAppLists(const std::string& language, QuonApp& into, CheckReport& to) const {
+        const std::string appPoisUrl = url(Provider::API_POIS_FOR_APP, app.id, language);
+        if (auto root = readReply<ApppoisRoot>(replies, appPoisUrl, appPath / "app POIs", "app POIs", to)) {
+            for (AppPoisHolder& holder : root->pois) {
+                holder.copyImageToPoi();
+                into.appPois.push_back(std::move(holder.poi));
+            }
+        }
+        if (app.HasFeature(OptionalFeature::RETAILERS)) {
+            const std::string retailersUrl = url(Provider::API_RETAILERS_FOR_APP, app.id, language);
+            if (auto read = readReply<QuonApp>(replies, retailersUrl, appPath / "retailers", "retailers", to)) {
+                into.retailers = std::move(read->retailers);
+            }
+        }
+        if (!app.HasFeature(OptionalFeature::EVENTS)) return;
+        const std::string eventsUrl = Provider::requestUrl(Provider::API_EVENTS_FOR_APP, app.id, token, language);
+        const ReplyFetch::Outcome& events = replies.outcome(eventsUrl);
+        QuonApp read;
+        if (!events.ok || events.text == "{}") {
+            readReply<QuonApp>(replies, eventsUrl, appPath / "events", "events", to);
+        } else if (engine::JsonUtility::FromJsonOverwrite(EventKeyRenaming::Apply(events.text), read)) {
+            into.events = std::move(read.events);
+        } else {
+            to.error(CheckFinding::REPLY, appPath / "events", RequestLog::masked(eventsUrl), "the events reply is no JSON object");
+        }
+    }
     std::string url(std::string_view format, int id, const std::string& language) const {
         return Provider::requestUrl(format, token, id, language);
     }
@@ -185,7 +222,6 @@ engine::Routine ContentCheck::run(CheckOptions options, CheckReport& report) {
         app.themes = std::move(themes->themes);
     }
     for (const Theme& theme : app.themes) ContentRules::checkColour(theme.theme, stage.appPath.child("theme", theme.id), report);
-    ContentRules::collectTexts(app, stage.texts[stage.locale], stage.appPath);
 
     // Each theme's routes.
     urls.clear();
@@ -257,39 +293,12 @@ engine::Routine ContentCheck::run(CheckOptions options, CheckReport& report) {
     }
 
     // App POIs, retailers and events.
-    const std::string appPoisUrl = stage.url(Provider::API_POIS_FOR_APP, app.id, stage.locale);
-    const std::string retailersUrl = stage.url(Provider::API_RETAILERS_FOR_APP, app.id, stage.locale);
-    const std::string eventsUrl = Provider::requestUrl(Provider::API_EVENTS_FOR_APP, app.id, stage.token, stage.locale);
-    const bool retailers = app.HasFeature(OptionalFeature::RETAILERS);
-    const bool events = app.HasFeature(OptionalFeature::EVENTS);
-    urls = listOf(appPoisUrl);
-    if (retailers) urls.push_back(retailersUrl);
-    if (events) urls.push_back(eventsUrl);
     {
-        auto fetch = stage.replies.fetch(urls);
+        auto fetch = stage.replies.fetch(stage.appListUrls(stage.locale));
         co_await std::move(fetch);
     }
-    if (auto root = readReply<ApppoisRoot>(stage.replies, appPoisUrl, stage.appPath / "app POIs", "app POIs", report)) {
-        for (AppPoisHolder& holder : root->pois) {
-            holder.copyImageToPoi();
-            app.appPois.push_back(std::move(holder.poi));
-        }
-    }
-    if (retailers) {
-        if (auto read = readReply<QuonApp>(stage.replies, retailersUrl, stage.appPath / "retailers", "retailers", report)) {
-            app.retailers = std::move(read->retailers);
-        }
-    }
-    if (events && stage.replies.outcome(eventsUrl).ok) {
-        QuonApp read;
-        if (engine::JsonUtility::FromJsonOverwrite(EventKeyRenaming::Apply(stage.replies.outcome(eventsUrl).text), read)) {
-            app.events = std::move(read.events);
-        } else {
-            report.error(CheckFinding::REPLY, stage.appPath / "events", RequestLog::masked(eventsUrl), "the events reply is no JSON object");
-        }
-    } else if (events) {
-        readReply<QuonApp>(stage.replies, eventsUrl, stage.appPath / "events", "events", report);
-    }
+    stage.readAppLists(stage.locale, app, report);
+    ContentRules::collectTexts(app, stage.texts[stage.locale], stage.appPath);
     ContentRules::checkAppGeography(app, stage.appPath, report);
 
     auto routes = checkRoutes(stage);
@@ -386,7 +395,8 @@ engine::Routine ContentCheck::checkOtherLanguages(Stage& stage) {
     for (const std::string& language : stage.others) {
         const std::string appUrl = Provider::requestUrl(Provider::API_GET_APP, stage.token, stage.options.bundle, language);
         const std::string themesUrl = Provider::requestUrl(Provider::API_GET_THEMES, stage.token, app.id, language, userId);
-        std::vector<std::string> urls = listOf(appUrl);
+        std::vector<std::string> urls = stage.appListUrls(language);
+        urls.push_back(appUrl);
         urls.push_back(themesUrl);
         for (const Theme& theme : app.themes) {
             urls.push_back(Provider::requestUrl(Provider::API_ROUTES_FOR_THEME, stage.token, theme.id, language, userId));
@@ -410,6 +420,7 @@ engine::Routine ContentCheck::checkOtherLanguages(Stage& stage) {
         if (auto themes = readReply<QuonApp>(stage.replies, themesUrl, stage.appPath / "themes", "themes", stage.report)) {
             translated.themes = std::move(themes->themes);
         }
+        stage.readAppLists(language, translated, stage.report);
         ContentRules::Texts& texts = stage.texts[language];
         ContentRules::collectTexts(translated, texts, stage.appPath);
         std::map<int, RouteObject> routes;

@@ -143,6 +143,24 @@ void ContentRules::collectTexts(const QuonApp& app, Texts& texts, const RecordPa
         texts[path.child("tutorial", static_cast<long long>(i + 1)).text()]["text"] = app.tutorials[i].text;
     }
     for (const Theme& theme : app.themes) texts[path.child("theme", theme.id).text()]["name"] = theme.theme.name;
+    for (const AppPoi& poi : app.appPois) {
+        auto& fields = texts[path.child("app POI", poi.id).text()];
+        fields["name"] = poi.name;
+        fields["info text"] = poi.info_text;
+    }
+    for (const RetailerHolder& retailer : app.retailers) {
+        auto& fields = texts[path.child("retailer", retailer.id).text()];
+        fields["name"] = retailer.retailer.name;
+        fields["info"] = retailer.retailer.info;
+        auto& discount = texts[path.child("retailer", retailer.id).child("discount", retailer.discount.id).text()];
+        discount["title"] = retailer.discount.discount.title;
+        discount["info"] = retailer.discount.discount.info;
+    }
+    for (const EventHolder& event : app.events) {
+        auto& fields = texts[path.child("event", event.eventDetails.id).text()];
+        fields["name"] = event.eventDetails.name;
+        fields["info text"] = event.eventDetails.info_text;
+    }
 }
 
 void ContentRules::collectTexts(const RouteObject& route, Texts& texts, const RecordPath& path) {
