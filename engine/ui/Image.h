@@ -12,6 +12,10 @@ namespace engine {
 // (progress bars, radial timers). Shown while the component is enabled.
 class Image : public ComponentOf<Image> {
 public:
+    // Whether a pointer over it counts as over the interface (the UI raycast's targets).
+    bool raycastTarget() const { return raycastTarget_; }
+    void setRaycastTarget(bool on) { raycastTarget_ = on; }
+
     const Color& color() const { return color_; }
     void setColor(const Color& color) { color_ = color; }
 
@@ -26,6 +30,7 @@ private:
     Color color_;
     std::shared_ptr<Sprite> sprite_;
     float fillAmount_ = 1.0f;
+    bool raycastTarget_ = true;
 };
 
 }  // namespace engine

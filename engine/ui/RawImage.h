@@ -13,6 +13,10 @@ namespace engine {
 // texture is shared: it lives while some image, material or caller still holds it.
 class RawImage : public ComponentOf<RawImage> {
 public:
+    // Whether a pointer over it counts as over the interface (the UI raycast's targets).
+    bool raycastTarget() const { return raycastTarget_; }
+    void setRaycastTarget(bool on) { raycastTarget_ = on; }
+
     const std::shared_ptr<Texture>& texture() const { return texture_; }
     void setTexture(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
     const Color& color() const { return color_; }
@@ -24,6 +28,7 @@ private:
     std::shared_ptr<Texture> texture_;
     Color color_;
     Rect uvRect_{0.0f, 0.0f, 1.0f, 1.0f};
+    bool raycastTarget_ = true;
 };
 
 }  // namespace engine

@@ -14,6 +14,10 @@ namespace engine {
 // see RichText) that are read, not shown; the text itself is stored as given.
 class TextLabel : public ComponentOf<TextLabel> {
 public:
+    // Whether a pointer over it counts as over the interface (the UI raycast's targets).
+    bool raycastTarget() const { return raycastTarget_; }
+    void setRaycastTarget(bool on) { raycastTarget_ = on; }
+
     const std::string& text() const { return text_; }
     void setText(std::string text) { text_ = std::move(text); }
 
@@ -36,6 +40,7 @@ private:
     Color color_{0.0f, 0.0f, 0.0f, 1.0f};
     float fontSize_ = 14.0f;
     bool richText_ = true;
+    bool raycastTarget_ = true;
 };
 
 }  // namespace engine
