@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/FileSystem.h"
+#include "engine/input/TouchScript.h"
 #include "engine/json/JsonUtility.h"
 #include "engine/media/Texture.h"
 
@@ -73,7 +74,8 @@ struct EntryJson {
 struct ScriptJson {
     std::vector<std::string> library;
     std::vector<EntryJson> timeline;
-    template <class V> void Fields(V& v) { v("library", library); v("timeline", timeline); }
+    std::vector<engine::TouchGestureJson> touches;
+    template <class V> void Fields(V& v) { v("library", library); v("timeline", timeline); v("touches", touches); }
 };
 
 // Turns the JSON form into the world's, stopping at the first fault with its place.
@@ -291,6 +293,10 @@ std::optional<ARWorldScript> ARWorldScript::parse(std::string_view json, const s
     }
     std::stable_sort(script.timeline.begin(), script.timeline.end(),
                      [](const ARScriptEntry& a, const ARScriptEntry& b) { return a.time < b.time; });
+    std::string why;
+    auto touches = engine::TouchScript::read(parsed->touches, &why);
+    if (!touches) return refuse(why);
+    script.touches = std::move(*touches);
     return script;
 }
 

@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/input/TouchGesture.h"
 #include "platform/ar/ARTrackingTypes.h"
 #include "platform/ar/Pose.h"
 #include "platform/ar/TrackableId.h"
@@ -67,7 +68,9 @@ struct ARScriptEntry {
 // The scripted AR world the headless framework plays: a JSON document
 //
 //   {"library": ["poster", ...],            names in the app's built-in image library
-//    "timeline": [ENTRY, ...]}
+//    "timeline": [ENTRY, ...],
+//    "touches": [GESTURE, ...]}             the fingers on the screen (engine/input TouchScript),
+//                                           timed like the entries
 //   ENTRY = {"time": s,
 //            "session": "tracking" | "not_tracking", "reason": "<NotTrackingReason>",
 //            "camera_position": [x, y, z], "camera_rotation": [x, y, z] (Euler degrees),
@@ -90,6 +93,7 @@ class ARWorldScript {
 public:
     std::vector<std::string> library;
     std::vector<ARScriptEntry> timeline;
+    std::vector<engine::TouchGesture> touches;
 
     // Pictures are read from `folder`; nothing (and the reason) when the script is refused.
     static std::optional<ARWorldScript> parse(std::string_view json, const std::filesystem::path& folder,

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/settings/Settings.h"
 #include "platform/ar/ARSession.h"
 
@@ -111,6 +112,11 @@ void DeviceARSessionSystem::playWorld(ARWorldScript script) {
     world_ = ARWorld(std::move(script));
     builtInLibrary_.reset();
     restartTimeline();
+    // The script's fingers are timed like its entries: on the session's clock, and not
+    // before a session runs.
+    if (engine_ && !world_.script().touches.empty()) {
+        engine::Input::of(*engine_).play(world_.script().touches, [this] { return running_ ? elapsed_ : -1.0; });
+    }
 }
 
 const std::shared_ptr<const ReferenceImageLibrary>& DeviceARSessionSystem::builtInLibrary() {

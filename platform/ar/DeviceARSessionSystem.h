@@ -89,7 +89,8 @@ public:
     NotTrackingReason notTrackingReason() const override;
 
     // The world ------------------------------------------------------------------------
-    // Replaces the world; it plays from its start in the next frame.
+    // Replaces the world; it plays from its start in the next frame. Its touches are played
+    // as the engine's input, on the session's clock.
     void playWorld(ARWorldScript script);
     const ARWorld& world() const { return world_; }
     // The app's built-in reference images: the world script's "library".

@@ -1,5 +1,7 @@
 #include "platform/ar/ARWorldScript.h"
 
+#include "engine/input/Input.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -90,6 +92,7 @@ TEST(ARWorldScriptTest, RefusesOutsideInputWithTheReason) {
              {R"({"timeline": [{"picture": "/etc/hostname"}]})", "relative to the script's folder"},
              {R"({"timeline": [{"picture": "sub/link.png"}]})", "inside the script's folder"},
              {R"({"timeline": [{"picture": "missing.png"}]})", "cannot read missing.png"},
+             {R"({"touches": [{"time": 1, "tap": [1, 2]}, {"time": 1}]})", "touches[1]: needs exactly one"},
          }) {
         SCOPED_TRACE(row.json);
         std::string reason;
@@ -103,6 +106,22 @@ TEST(ARWorldScriptTest, RefusesOutsideInputWithTheReason) {
     ASSERT_EQ(fine->timeline.size(), 2u);
     EXPECT_EQ(fine->timeline[0].time, 1.0);  // in time order
     EXPECT_EQ(fine->timeline[1].picture->width(), 1);
+}
+
+TEST_F(ARWorldTest, TheScriptsTouchesArePlayedOnTheSessionsClock) {
+    play(R"({"touches": [{"time": 0.5, "tap": [10, 20], "duration": 0.25}]})");
+    session->setEnabled(false);
+    engine::Input& input = engine::Input::of(engine);
+    engine.step(4);
+    EXPECT_EQ(input.touchCount(), 0) << "no session, no session time";
+    session->setEnabled(true);
+    std::vector<std::string> seen;
+    for (int i = 0; i < 5; ++i) {
+        engine.step();
+        seen.push_back(input.touches().empty() ? "-" : std::string(engine::toString(input.touches()[0].phase)));
+    }
+    // Session time 0, 0.25, 0.5 (down), 0.75 (up), 1.
+    EXPECT_EQ(seen, (std::vector<std::string>{"-", "-", "Began", "Ended", "-"}));
 }
 
 TEST_F(ARWorldTest, DefaultWorldTracksAfterOneSecondAndFindsTheFloorAfterTwoInOneNotification) {
