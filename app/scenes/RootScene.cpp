@@ -69,6 +69,7 @@ void RootScene::build(engine::Scene&) {
     using Generics::Variables::FloatVariable;
 
     auto container = asset<QuonContainer>(engine, CONTAINER);
+    container->defaultColor = {0xE0 / 255.0f, 0x54 / 255.0f, 0x2E / 255.0f, 1.0f};  // the app colour, #E0542E
 
     engine::GameObject* control = engine.createGameObject(std::string(GAME_CONTROL));
     engine::GameObject* languageData = engine.createGameObject(std::string(LANGUAGE_DATA), &control->transform());

@@ -101,7 +101,8 @@ void ZoomableMapScene::build(engine::Scene&) {
     camera->setFarClipPlane(2 * CAMERA_HEIGHT);
 
     engine::GameObject* mapObject = engine.createGameObject(std::string(MAP));
-    mapObject->addComponent<platform::MapView>();
+    // Enough tiles around the centre to fill the camera's view at any zoom.
+    mapObject->addComponent<platform::MapView>()->tileProvider().setRange(4);
     engine::GameObject* global = engine.createGameObject(std::string(GLOBAL_MARKERS), &mapObject->transform());
     engine::GameObject* route = engine.createGameObject(std::string(ROUTE_MARKERS), &mapObject->transform());
     route->setActive(false);

@@ -93,7 +93,7 @@ TEST_F(QuonCliTest, UsageErrorsExitWithTwoAndEveryCommandHasHelp) {
     }
     for (const char* command :
          {"start", "download", "delete", "login", "register", "reset-password", "logout", "demo", "check", "boot",
-          "menu", "info", "language", "test-mode", "legacy"}) {
+          "menu", "info", "language", "test-mode", "legacy", "map"}) {
         Outcome run = quon(work, {command, "--help"});
         EXPECT_EQ(run.status, 0) << command;
         EXPECT_NE(run.out.find("Usage"), std::string::npos) << command << run.out;
