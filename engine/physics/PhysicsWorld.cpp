@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -32,7 +33,13 @@ struct ShapeKey {
     float radius = 0.0f;
     const Mesh* mesh = nullptr;
     std::uint64_t meshVersion = 0;
-    friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
+    // Sizes that differ only by float rounding (a scale worked out again through a parent)
+    // are the same shape: rebuilding it would make every step look like a new one.
+    bool sameAs(const ShapeKey& o) const {
+        auto near = [](float x, float y) { return std::abs(x - y) <= 1e-5f * std::max({1.0f, std::abs(x), std::abs(y)}); };
+        return kind == o.kind && mesh == o.mesh && meshVersion == o.meshVersion && near(radius, o.radius) &&
+               near(extent.x, o.extent.x) && near(extent.y, o.extent.y) && near(extent.z, o.extent.z);
+    }
 };
 
 }  // namespace
@@ -49,6 +56,11 @@ struct PhysicsWorld::Impl {
         std::shared_ptr<const Mesh> mesh;  // kept alive while Bullet reads its copy's source
         std::optional<ShapeKey> key;
         bool inWorld = false;
+        // The pose now and at the last step, to tell a step in which everything moved together.
+        glm::vec3 origin{0.0f};
+        glm::vec3 stepOrigin{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        bool fresh = true;  // new, rebuilt or turned since the last step
     };
     struct Contact {
         Ref<Collider> a, b;
@@ -78,7 +90,12 @@ struct PhysicsWorld::Impl {
     std::unordered_map<const Collider*, std::unique_ptr<Body>> bodies;
     std::map<PairKey, Contact> contacts;
 
-    Impl() { world.getPairCache()->setOverlapFilterCallback(&filter); }
+    Impl() {
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        // Pairs are looked for in the step only, not each time a shape moves: a pan moves
+        // every shape, and most steps after it need no pairs at all.
+        broadphase.m_deferedcollide = true;
+    }
     ~Impl() {
         for (auto& [c, body] : bodies) {
             if (body->inWorld) world.removeCollisionObject(body->object.get());
@@ -148,12 +165,13 @@ struct PhysicsWorld::Impl {
             key.meshVersion = s.mesh ? s.mesh->version() : 0;
             break;
         }
-        if (!body.key || !(*body.key == key)) {
+        if (!body.key || !body.key->sameAs(key)) {
             if (body.inWorld) {
                 world.removeCollisionObject(body.object.get());
                 body.inWorld = false;
             }
             body.key = key;
+            body.fresh = true;
             if (!rebuildShape(body, s, key)) return;
             body.object->setCollisionShape(body.shape.get());
             world.addCollisionObject(body.object.get());
@@ -161,12 +179,33 @@ struct PhysicsWorld::Impl {
         }
         if (!body.inWorld) return;
         const glm::quat r = t.rotation();
+        if (r != body.rotation) body.fresh = true;
+        body.rotation = r;
+        body.origin = origin;
         body.object->setWorldTransform(btTransform(btQuaternion(r.x, r.y, r.z, r.w), toBt(origin)));
         world.updateSingleAabb(body.object.get());
     }
 
     void syncAll() {
         for (auto& [c, body] : bodies) sync(*body);
+    }
+
+    // True when, since the last step, no collider was added, rebuilt or turned and all moved
+    // by one translation (a pan of the map): the shapes stand as they stood to each other,
+    // so the contacts are the same. A thousandth of a unit is the same.
+    bool movedTogether() const {
+        std::optional<glm::vec3> shift;
+        for (const auto& [c, body] : bodies) {
+            if (!body->inWorld) continue;
+            if (body->fresh) return false;
+            const glm::vec3 d = body->origin - body->stepOrigin;
+            if (!shift) {
+                shift = d;
+            } else if (glm::any(glm::greaterThan(glm::abs(d - *shift), glm::vec3(1e-3f)))) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // Calls the trigger listeners on `self`'s object about `other`, while both are there
@@ -234,6 +273,12 @@ void PhysicsWorld::remove(Collider& collider) {
 
 void PhysicsWorld::step() {
     impl_->syncAll();
+    const bool same = impl_->movedTogether();
+    for (auto& [c, body] : impl_->bodies) {
+        body->stepOrigin = body->origin;
+        body->fresh = false;
+    }
+    if (same) return;
     // Bullet keeps contact points from step to step and only drops those that drift apart
     // along their old normal; a shape that jumps through another would keep touching. So
     // every step starts with empty manifolds and keeps only the points found now.

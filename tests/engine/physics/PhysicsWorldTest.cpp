@@ -83,7 +83,19 @@ TEST_F(PhysicsWorldTest, ContactsBeginAndEndAfterTheStepAndBothSidesHear) {
     engine.step();
     EXPECT_EQ(take(), (Lines{"a>b:enter", "b>a:enter"}));
     EXPECT_EQ(PhysicsWorld::of(engine).contactCount(), 1u);
-    (void)solid;
+
+    // Everything moved together (a pan) keeps its contacts; one moved alone is looked at
+    // again, even when a ray already saw it there.
+    for (Collider* c : {static_cast<Collider*>(a), static_cast<Collider*>(b), static_cast<Collider*>(solid)}) {
+        c->transform().setPosition(c->transform().position() + glm::vec3(100, 0, 7));
+    }
+    engine.step();
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(PhysicsWorld::of(engine).contactCount(), 1u);
+    b->transform().setPosition(b->transform().position() + glm::vec3(50, 0, 0));
+    PhysicsWorld::of(engine).raycast(Ray({0, 50, 0}, {0, -1, 0}));
+    engine.step();
+    EXPECT_EQ(take(), (Lines{"a>b:exit", "b>a:exit"}));
 }
 
 TEST_F(PhysicsWorldTest, ACollidersEndTellsOnlyTheSideStillActive) {

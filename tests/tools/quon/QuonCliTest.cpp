@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <algorithm>
 #include <memory>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/media/Texture.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/quon/QuonProcess.h"
 #include "tools/sample-server/lib/SampleServer.h"
@@ -23,6 +26,32 @@ using quontest::quon;
 constexpr const char* DEMO_EMAIL = "demo@havenstad.example";
 constexpr const char* DEMO_PASSWORD = "Haven&Kade=2027";
 constexpr int PAID_ROUTE = 1003;
+
+// quon map's picture matches the expected one of tests/tools/quon/expected: the same size,
+// and hardly a pixel differs (font hinting may move an edge by a shade).
+// QUON_UPDATE_EXPECTED=1 rewrites the expected file instead.
+void expectPicture(const std::filesystem::path& drawn, const std::string& name) {
+    const std::filesystem::path expected = std::filesystem::path(QUON_SOURCE_DIR) / "tests/tools/quon/expected" / name;
+    if (std::getenv("QUON_UPDATE_EXPECTED")) {
+        std::filesystem::copy_file(drawn, expected, std::filesystem::copy_options::overwrite_existing);
+        return;
+    }
+    auto got = engine::Texture::decode(quontest::slurp(drawn));
+    auto want = engine::Texture::decode(quontest::slurp(expected));
+    ASSERT_TRUE(got) << drawn;
+    ASSERT_TRUE(want) << expected << " is missing: run with QUON_UPDATE_EXPECTED=1";
+    ASSERT_EQ(got->width(), want->width());
+    ASSERT_EQ(got->height(), want->height());
+    int differing = 0;
+    for (int y = 0; y < got->height(); ++y) {
+        for (int x = 0; x < got->width(); ++x) {
+            const auto a = got->pixel(x, y), b = want->pixel(x, y);
+            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+            differing += d > 24 ? 1 : 0;
+        }
+    }
+    EXPECT_LE(differing, got->width() * got->height() / 200) << name << ": " << differing << " pixels differ";
+}
 
 // One sample server for the binary; each test has its own device folder.
 class QuonCliTest : public testing::Test {
@@ -297,6 +326,27 @@ TEST_F(QuonCliTest, DemoRunsTheWholeAppOnTheSampleServerAndEndsWithTheSummary) {
     EXPECT_NE(run.out.find("offline start-up: completed from the stored copies"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("route 1003"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Demo complete."), std::string::npos);
+}
+
+// The map after the start-up, drawn as its camera sees it, against the expected pictures.
+TEST_F(QuonCliTest, MapDrawsTheOverviewWithItsClustersAndARouteWithItsLine) {
+    Outcome overview = app({"map", "-o", (work / "map.png").string()});
+    ASSERT_EQ(overview.status, 0) << overview.err;
+    EXPECT_NE(overview.out.find("Map: overview"), std::string::npos) << overview.out;
+    EXPECT_NE(overview.out.find("1 clusters"), std::string::npos) << overview.out;
+    expectPicture(work / "map.png", "map-overview.png");
+
+    Outcome route = app({"map", "--route", "1002", "--zoom", "17", "-o", (work / "route.png").string()});
+    ASSERT_EQ(route.status, 0) << route.err;
+    EXPECT_NE(route.out.find("Map: route 1002, zoom 17.00"), std::string::npos) << route.out;
+    expectPicture(work / "route.png", "map-route-1002.png");
+
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"map", "--route", "99999", "-o", "x.png"},
+                                                {"map", "-o", (work / "missing-folder" / "x.png").string()}}) {
+        EXPECT_EQ(app(bad).status, 1) << bad[1];
+    }
+    EXPECT_EQ(app({"map", "--zoom", "30", "-o", "x.png"}).status, 2);
+    EXPECT_EQ(app({"map"}).status, 2) << "the picture's file is required";
 }
 
 }  // namespace
