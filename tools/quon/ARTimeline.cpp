@@ -86,6 +86,8 @@ std::optional<ARTimelineReport> ARTimeline::play(const Options& options, std::st
     report.script = options.script.string();
     double last = 0.0;
     for (const auto& entry : script->timeline) last = std::max(last, entry.time);
+    for (const auto& touch : script->touches) last = std::max(last, touch.time + touch.duration);
+    const bool gestures = !script->touches.empty() || !options.objects.empty();
     report.until = options.until.value_or(std::max(3.0, last + 1.0));
     std::vector<std::string> library = script->library;
     auto& lines = report.timeline;
@@ -140,6 +142,14 @@ std::optional<ARTimelineReport> ARTimeline::play(const Options& options, std::st
             if (rec.open) rec.add("lifecycle", std::string(toString(lifecycle->State())));
         },
         SubscriptionType::Persistent);
+    std::unique_ptr<ARGestureWatch> watchGestures;
+    if (gestures) {
+        watchGestures = std::make_unique<ARGestureWatch>(
+            engine, FRAME_SECONDS, ar, options.objects,
+            [&rec](std::string kind, std::string value, std::vector<double> position, std::vector<double> rotation) {
+                rec.add(std::move(kind), std::move(value), std::move(position), std::move(rotation));
+            });
+    }
 
     // Image poses, each told when it differs from the last one told for that image.
     auto poseOf = [&rec](const std::string& name) {
@@ -180,6 +190,7 @@ std::optional<ARTimelineReport> ARTimeline::play(const Options& options, std::st
     engine.stepUntil([&] { return device.sessionTime() >= report.until - 1e-9; }, maxFrames);
     engine.beforeRender.removeListener(polled);
     device.removeFrameListener(&watch);
+    watchGestures.reset();
     rec.open = false;
     return report;
 }
@@ -190,6 +201,10 @@ std::string ARTimelineReport::text() const {
         std::string what = line.value;
         if (line.kind == "session") what += " (" + line.reason + ")";
         if (line.kind == "mockplane") what = fmt::format("at y={:.2f}", line.position[1]);
+        if ((line.kind == "tap" || line.kind == "drag" || line.kind == "anchor") && line.position.size() == 3) {
+            what += fmt::format(" at ({:.2f}, {:.2f}, {:.2f})", line.position[0], line.position[1], line.position[2]);
+        }
+        if (line.kind == "turn" && line.rotation.size() == 3) what += fmt::format(" yaw {:.0f}", line.rotation[1]);
         if (line.kind == "image") {
             what += fmt::format(" at ({:.2f}, {:.2f}, {:.2f}) rotation ({:.0f}, {:.0f}, {:.0f})", line.position[0],
                                 line.position[1], line.position[2], line.rotation[0], line.rotation[1], line.rotation[2]);

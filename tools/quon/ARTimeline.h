@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "tools/quon/ARGestureWatch.h"
 
 namespace quoncli {
 
 // One thing that happened while a world script played.
 struct ARTimelineLine {
     double time = 0.0;  // seconds of the session's timeline
-    std::string kind;   // session, lifecycle, event, pointcloud, mockplane, image
+    std::string kind;   // session, lifecycle, event, pointcloud, mockplane, image, tap, drag, turn,
+                        // lock, anchor
     std::string value;  // the state, event or image name
     std::string reason; // session lines: the not-tracking reason
     std::vector<double> position;
@@ -43,13 +45,16 @@ struct ARRuntimeImage {
 // Plays a world script through the AR scene set-up on a fixed 30 fps clock and records
 // the session's states and reasons, the lifecycle's changes, the configuration's events, the
 // point cloud being hidden, the mock plane's height and the poses of every built-in (and the
-// given run-time) image target.
+// given run-time) image target. The script's touches are played through the gesture manager
+// (ARGestureWatch) and its taps, drags, turns, locks and anchors are recorded as well.
 class ARTimeline {
 public:
     struct Options {
         std::filesystem::path script;
         std::optional<double> until;  // default: one second after the last entry, at least 3
         std::vector<ARRuntimeImage> runtimeImages;
+        // Objects for the script's touches to drag and turn.
+        std::vector<ARSampleObject> objects;
         std::filesystem::path device;
         engine::RuntimePlatform platform = engine::RuntimePlatform::Android;
     };

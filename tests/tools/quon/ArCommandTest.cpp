@@ -77,6 +77,38 @@ TEST_F(ArCommandTest, ImagePosesOfTheLibraryAndOfARunTimePicture) {
     EXPECT_NE(unknown.out.find("until 2.50s"), std::string::npos);
 }
 
+TEST_F(ArCommandTest, TheTouchesSampleTapsDragsLocksUnlocksAndTurns) {
+    Outcome run = ar({sample("touches.json"), "--object", "draggable@0,-1.15,2.25", "--object",
+                      "rotatable@0.6,-1.15,2.25"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string plane = "plane 0000000000000001-0000000000000000";
+    const std::string expected = R"(   1.50s  tap        )" + plane + R"( (within polygon) at (0.00, -1.30, 1.43)
+   2.00s  drag       Draggable 1 start at (0.00, -1.15, 2.25)
+   2.27s  anchor     Draggable 1 to )" + plane + R"( at (-0.10, -1.30, 2.31)
+   2.30s  anchor     Draggable 1 tracking Tracking
+   2.97s  anchor     Draggable 1 to )" + plane + R"( at (-0.31, -1.30, 1.84)
+   3.03s  drag       Draggable 1 end at (-0.32, -1.30, 1.82)
+   3.53s  drag       Draggable 1 start at (-0.32, -1.30, 1.82)
+   3.63s  lock       Draggable 1 drag locked
+   3.63s  lock       Draggable 1 turn locked
+   3.63s  drag       Draggable 1 end at (-0.32, -1.30, 1.82)
+   4.03s  drag       Draggable 1 start at (-0.32, -1.30, 1.82)
+   5.07s  lock       Draggable 1 drag unlocked
+   5.07s  lock       Draggable 1 turn unlocked
+   5.53s  drag       Draggable 1 end at (-0.32, -1.30, 1.82)
+   6.03s  turn       Rotatable 2 start yaw 0
+   6.53s  turn       Rotatable 2 end yaw 90
+)";
+    const auto from = run.out.find("   1.50s  tap");
+    ASSERT_NE(from, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(from), expected);
+    EXPECT_NE(run.out.find("until 7.50s"), std::string::npos) << "a second after the last touch";
+
+    Outcome usage = ar({sample("touches.json"), "--object", "chair@0,0,0"});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_NE(usage.err.find("draggable@X,Y,Z or rotatable@X,Y,Z"), std::string::npos) << usage.err;
+}
+
 TEST_F(ArCommandTest, RefusedInputSaysWhy) {
     const auto script = work.write("bad.json", R"({"timeline": [{"planes": [{"id": 1, "polygon": [[0, 0], [1, 1]]}]}]})");
     Outcome bad = ar({script.string()});

@@ -19,13 +19,17 @@ public:
     void configure(CLI::App& command) override {
         command.description(description() +
                             ".\nThe timeline shows the session's state and not-tracking reason, lifecycle changes, the "
-                            "configuration's events, the point cloud being hidden, the mock plane's height and the poses "
-                            "of the script's library images. Samples: sample/ar/.");
+                            "configuration's events, the point cloud being hidden, the mock plane's height, the poses "
+                            "of the script's library images and what the script's touches do: taps with their pose "
+                            "and plane, drags, turns, lock changes and anchors. Samples: sample/ar/.");
         command.add_option("script", script_, "the world script (JSON)")->required();
         command.add_option("--until", until_, "seconds of the session to play (default: a second after the last entry, "
                                               "at least 3)");
         command.add_option("--runtime-image", runtime_,
                            "NAME=PICTURE[@WIDTH]: add a picture as a run-time image target (width in metres, 0.2)");
+        command.add_option("--object", objects_,
+                           "draggable@X,Y,Z or rotatable@X,Y,Z: a 0.3 m cube for the script's touches to drag or "
+                           "turn (locked by a short tap, unlocked by a long press, anchored as placed objects are)");
         command.add_flag("--json", json_, "print one JSON document");
     }
     int run(const CommandContext&) override {
@@ -47,6 +51,14 @@ public:
                 return EXIT_USAGE;
             }
             options.runtimeImages.push_back(*image);
+        }
+        for (const auto& text : objects_) {
+            auto object = ARGestureWatch::parseObject(text);
+            if (!object) {
+                fmt::print(stderr, "quon: --object wants draggable@X,Y,Z or rotatable@X,Y,Z, not {}\n", text);
+                return EXIT_USAGE;
+            }
+            options.objects.push_back(*object);
         }
         auto report = ARTimeline::play(options, &error);
         if (!report) {
@@ -81,6 +93,7 @@ private:
     std::string script_;
     double until_ = -1.0;
     std::vector<std::string> runtime_;
+    std::vector<std::string> objects_;
     bool json_ = false;
 };
 
