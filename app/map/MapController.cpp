@@ -392,15 +392,20 @@ void MapController::fitOrMiddleZoom(const std::vector<engine::GameObject*>& mark
     }
 }
 
+// One frame of a zoom animation; false once the zoom stopped moving at the map's limits,
+// which ends the animation.
+bool MapController::stepZoom(bool out) {
+    const float before = m_AbstractMap->zoom();
+    m_AbstractMap->setZoom(before + (out ? -ZOOM_RATE : ZOOM_RATE) * engine().time().deltaTime);
+    m_AbstractMap->updateMap();
+    return m_AbstractMap->zoom() != before;
+}
+
 engine::Routine MapController::zoomTo(float target) {
     ++runningAnimations_;
     const bool out = target < m_AbstractMap->zoom();
     while (m_AbstractMap && (out ? m_AbstractMap->zoom() > target : m_AbstractMap->zoom() < target)) {
-        const float before = m_AbstractMap->zoom();
-        m_AbstractMap->setZoom(before + (out ? -ZOOM_RATE : ZOOM_RATE) * engine().time().deltaTime);
-        m_AbstractMap->updateMap();
-        // At the map's limits the zoom stops moving, and so does the animation.
-        if (m_AbstractMap->zoom() == before) break;
+        if (!stepZoom(out)) break;
         co_await engine::NextFrame{};
     }
     --runningAnimations_;
@@ -424,10 +429,7 @@ engine::Routine MapController::fitMarkers(std::vector<engine::Ref<engine::GameOb
     while (m_AbstractMap && current() > 0) {
         const std::size_t visible = visibleCount();
         if (zoomOut ? visible == markers.size() : visible != markers.size()) break;
-        const float before = m_AbstractMap->zoom();
-        m_AbstractMap->setZoom(before + (zoomOut ? -ZOOM_RATE : ZOOM_RATE) * engine().time().deltaTime);
-        m_AbstractMap->updateMap();
-        if (m_AbstractMap->zoom() == before) break;
+        if (!stepZoom(zoomOut)) break;
         co_await engine::NextFrame{};
     }
     --runningAnimations_;

@@ -128,6 +128,7 @@ private:
     void onMapInitialised();
     std::string defaultColorHex() const;
 
+    bool stepZoom(bool out);
     engine::Routine zoomTo(float target);
     engine::Routine fitMarkers(std::vector<engine::Ref<engine::GameObject>> markers);
     engine::Routine loadTemplate();

@@ -15,13 +15,20 @@ namespace engine {
 
 namespace {
 
-std::shared_ptr<Mesh> makeQuad() {
-    auto mesh = std::make_shared<Mesh>("Quad");
-    mesh->setVertices({{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}});
-    mesh->setNormals(std::vector<glm::vec3>(4, glm::vec3(0.0f, 0.0f, -1.0f)));
-    mesh->setUV({{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}});
-    mesh->setTriangles({0, 3, 1, 3, 0, 2});
+std::shared_ptr<Mesh> meshOf(const char* name, std::vector<glm::vec3> vertices, std::vector<glm::vec3> normals,
+                             std::vector<glm::vec2> uv, std::vector<std::uint32_t> triangles) {
+    auto mesh = std::make_shared<Mesh>(name);
+    mesh->setVertices(std::move(vertices));
+    mesh->setNormals(std::move(normals));
+    mesh->setUV(std::move(uv));
+    mesh->setTriangles(std::move(triangles));
     return mesh;
+}
+
+std::shared_ptr<Mesh> makeQuad() {
+    return meshOf("Quad", {{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}},
+                  std::vector<glm::vec3>(4, glm::vec3(0.0f, 0.0f, -1.0f)),
+                  {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}}, {0, 3, 1, 3, 0, 2});
 }
 
 std::shared_ptr<Mesh> makeCube() {
@@ -42,12 +49,7 @@ std::shared_ptr<Mesh> makeCube() {
         }
         for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) triangles.push_back(base + i);
     }
-    auto mesh = std::make_shared<Mesh>("Cube");
-    mesh->setVertices(std::move(vertices));
-    mesh->setNormals(std::move(normals));
-    mesh->setUV(std::move(uv));
-    mesh->setTriangles(std::move(triangles));
-    return mesh;
+    return meshOf("Cube", std::move(vertices), std::move(normals), std::move(uv), std::move(triangles));
 }
 
 std::shared_ptr<Mesh> makeSphere() {
@@ -72,12 +74,7 @@ std::shared_ptr<Mesh> makeSphere() {
             for (std::uint32_t i : {a, a + 1, b, b, a + 1, b + 1}) triangles.push_back(i);
         }
     }
-    auto mesh = std::make_shared<Mesh>("Sphere");
-    mesh->setVertices(std::move(vertices));
-    mesh->setNormals(std::move(normals));
-    mesh->setUV(std::move(uv));
-    mesh->setTriangles(std::move(triangles));
-    return mesh;
+    return meshOf("Sphere", std::move(vertices), std::move(normals), std::move(uv), std::move(triangles));
 }
 
 const char* nameOf(PrimitiveType type) {
