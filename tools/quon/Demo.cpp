@@ -13,10 +13,13 @@
 #include "app/state/QuonManager.h"
 #include "engine/culture/Culture.h"
 #include "engine/settings/Settings.h"
+#include "networkingtoolkit/ProjectApi.h"
+#include "tools/quon/BootRun.h"
 #include "tools/quon/Commands.h"
 #include "tools/quon/QuonSession.h"
 #include "tools/quon/SampleServerProcess.h"
 #include "tools/quon/StartupReport.h"
+#include "tools/quon/Terminal.h"
 
 namespace quoncli {
 
@@ -111,30 +114,40 @@ int Demo::run(const std::string& device) {
     SessionOptions offline = *options;
     offline.network = engine::NetworkReachability::NotReachable;
 
-    // 1. The first start, online.
-    fmt::print("\n== 1. Start-up on wifi\n");
+    // 1. The project start-up: the app's content projects, downloaded, and its first scene.
+    fmt::print("\n== 1. Project start-up\n");
+    settings.setOverride(RerivavOveda::NetworkingToolkit::Classes::ProjectApi::API_URL_SETTING, server.apiBaseUrl());
+    settings.setOverride(RerivavOveda::NetworkingToolkit::Classes::ProjectApi::STORAGE_BASE_SETTING,
+                         server.storageBaseUrl());
+    BootRun boot;
+    boot.yes = true;
+    if (boot.run(*options) != EXIT_OK) return failed("the project start-up", boot.report.reason);
+    Terminal::progressDone();
+
+    // 2. The route app's first start, online.
+    fmt::print("\n== 2. Start-up on wifi\n");
     std::unique_ptr<QuonSession> session;
     auto first = startUp(*options, session, &reason);
     if (!first) return failed("the online start-up", reason);
     first->provider = "online";
     fmt::print("{}", first->text());
 
-    // 2. Log in with the sample account.
+    // 3. Log in with the sample account.
     const std::string email = settings.getOr(EMAIL_SETTING, SAMPLE_EMAIL);
-    fmt::print("\n== 2. Login as {}\n", email);
+    fmt::print("\n== 3. Login as {}\n", email);
     if (!Commands::loginWith(*session, email, settings.getOr(PASSWORD_SETTING, SAMPLE_PASSWORD), &reason)) {
         return failed("the login", reason);
     }
     const std::size_t ownedBefore = session->container().u->routes.size();
     fmt::print("Logged in ({} acquired routes)\n", ownedBefore);
 
-    // 3. Acquire and download the paid route.
+    // 4. Acquire and download the paid route.
     auto route = paidRoute(session->container());
     if (!route) return failed("finding a paid route", "the app has none");
     const int routeId = route->id;
     const std::string routeName = route->route.name;
     const std::string price = route->route.price;
-    fmt::print("\n== 3. Acquire and download route {} \"{}\" (EUR {})\n", routeId, routeName, price);
+    fmt::print("\n== 4. Acquire and download route {} \"{}\" (EUR {})\n", routeId, routeName, price);
     const Tally before = tally(options->device / "files");
     if (!Commands::downloadRoute(*session, routeId, true, &reason)) return failed("the download", reason);
     const Tally after = tally(options->device / "files");
@@ -143,8 +156,8 @@ int Demo::run(const std::string& device) {
                (after.bytes - before.bytes + 1023) / 1024);
     session.reset();
 
-    // 4. Start again without network: everything from the stored copies.
-    fmt::print("\n== 4. Start-up without network\n");
+    // 5. Start again without network: everything from the stored copies.
+    fmt::print("\n== 5. Start-up without network\n");
     auto second = startUp(offline, session, &reason);
     if (!second) return failed("the offline start-up", reason);
     second->provider = "offline";
@@ -155,6 +168,8 @@ int Demo::run(const std::string& device) {
     server.stop();
 
     fmt::print("\n== Summary\n");
+    fmt::print("  project start-up: app {} \"{}\", {} projects, scene {} opened\n", boot.report.app_id,
+               boot.report.app_name, boot.report.projects.size(), boot.report.scene);
     fmt::print("  online start-up:  app {} with {} themes and {} routes\n", first->app_id, first->themes.size(),
                routeCount(*first));
     fmt::print("  login:            {} ({} -> {} acquired routes)\n", email, ownedBefore, ownedAfter);

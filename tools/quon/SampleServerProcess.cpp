@@ -56,7 +56,9 @@ bool SampleServerProcess::start(const std::filesystem::path& executable, std::st
     std::istringstream words(line);
     std::string word;
     while (words >> word) {
-        if (word == "route" && words >> routeUrl_) break;
+        if (word == "route") words >> routeUrl_;
+        if (word == "api") words >> apiUrl_;
+        if (word == "bucket") words >> bucketUrl_;
     }
     if (routeUrl_.rfind("http://127.0.0.1:", 0) != 0) {
         stop();

@@ -23,6 +23,8 @@ public:
     void stop();
 
     const std::string& routeBaseUrl() const { return routeUrl_; }
+    const std::string& apiBaseUrl() const { return apiUrl_; }
+    const std::string& storageBaseUrl() const { return bucketUrl_; }
 
     // bin/quon-sample-server beside the running executable.
     static std::filesystem::path besideThisProgram();
@@ -30,6 +32,8 @@ public:
 private:
     pid_t pid_ = -1;
     std::string routeUrl_;
+    std::string apiUrl_;
+    std::string bucketUrl_;
 };
 
 }  // namespace quoncli

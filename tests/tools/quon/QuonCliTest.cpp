@@ -323,6 +323,9 @@ TEST_F(QuonCliTest, DemoRunsTheWholeAppOnTheSampleServerAndEndsWithTheSummary) {
     Outcome run = quon(work, {"--device", (work / "demo").string(), "demo"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("== Summary"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("project start-up: app 7 \"Havenstad Stadswandelingen\", 2 projects, scene CityWalkHome opened"),
+              std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find("offline start-up: completed from the stored copies"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("route 1003"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Demo complete."), std::string::npos);
