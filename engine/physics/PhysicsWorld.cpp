@@ -149,15 +149,17 @@ struct PhysicsWorld::Impl {
         const glm::vec3 scale = glm::abs(t.lossyScale());
         ShapeKey key;
         key.kind = s.kind;
-        glm::vec3 origin = t.position();
+        // One walk up the parents for the pose: this runs for every collider every step.
+        const glm::mat4 toWorld = t.localToWorldMatrix();
+        glm::vec3 origin(toWorld[3]);
         switch (s.kind) {
         case ColliderShape::Kind::Box:
             key.extent = glm::abs(s.size) * 0.5f * scale;
-            origin = t.transformPoint(s.center);
+            origin = glm::vec3(toWorld * glm::vec4(s.center, 1.0f));
             break;
         case ColliderShape::Kind::Sphere:
             key.radius = std::abs(s.radius) * std::max({scale.x, scale.y, scale.z});
-            origin = t.transformPoint(s.center);
+            origin = glm::vec3(toWorld * glm::vec4(s.center, 1.0f));
             break;
         case ColliderShape::Kind::Mesh:
             key.extent = t.lossyScale();
