@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include <fmt/format.h>
@@ -15,6 +16,7 @@
 #include "engine/settings/Settings.h"
 #include "networkingtoolkit/ProjectApi.h"
 #include "tools/quon/BootRun.h"
+#include "tools/quon/ChildCommand.h"
 #include "tools/quon/Commands.h"
 #include "tools/quon/QuonSession.h"
 #include "tools/quon/SampleServerProcess.h"
@@ -67,6 +69,18 @@ std::shared_ptr<RouteObject> paidRoute(QuonContainer& container) {
         if (price && *price > 0.0) return route;
     }
     return nullptr;
+}
+
+// A screen command of quon on the demo's device, its output shown indented; false when it failed.
+bool screen(const std::string& apiUrl, const fs::path& device, std::vector<std::string> args, std::string* reason) {
+    std::vector<std::string> all = {"--api", apiUrl, "--device", device.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    const ChildCommand::Outcome run = ChildCommand::run(all);
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) fmt::print("  {}\n", line);
+    if (run.status == EXIT_OK) return true;
+    *reason = fmt::format("quon {} exited with {}", args.front(), run.status);
+    return false;
 }
 
 int failed(const std::string& step, const std::string& reason) {
@@ -147,6 +161,10 @@ int Demo::run(const std::string& device) {
     const int routeId = route->id;
     const std::string routeName = route->route.name;
     const std::string price = route->route.price;
+    std::string themeName;
+    for (const auto& theme : session->container().getThemes()) {
+        if (theme.id == route->theme_id) themeName = theme.theme.name;
+    }
     fmt::print("\n== 4. Acquire and download route {} \"{}\" (EUR {})\n", routeId, routeName, price);
     const Tally before = tally(options->device / "files");
     if (!Commands::downloadRoute(*session, routeId, true, &reason)) return failed("the download", reason);
@@ -156,8 +174,20 @@ int Demo::run(const std::string& device) {
                (after.bytes - before.bytes + 1023) / 1024);
     session.reset();
 
-    // 5. Start again without network: everything from the stored copies.
-    fmt::print("\n== 5. Start-up without network\n");
+    // 5. The screens a visitor sees next: the menu with the route's theme, and the map in the
+    // route's mode, drawn as a picture.
+    fmt::print("\n== 5. Menu and map\n");
+    const fs::path mapPicture = options->device / "map.png";
+    if (!screen(server.routeBaseUrl(), options->device, {"menu", "--theme", themeName}, &reason)) {
+        return failed("the menu", reason);
+    }
+    if (!screen(server.routeBaseUrl(), options->device,
+                {"map", "--route", std::to_string(routeId), "-o", mapPicture.string()}, &reason)) {
+        return failed("the map", reason);
+    }
+
+    // 6. Start again without network: everything from the stored copies.
+    fmt::print("\n== 6. Start-up without network\n");
     auto second = startUp(offline, session, &reason);
     if (!second) return failed("the offline start-up", reason);
     second->provider = "offline";
@@ -177,6 +207,7 @@ int Demo::run(const std::string& device) {
                (after.bytes - before.bytes + 1023) / 1024);
     fmt::print("  offline start-up: completed from the stored copies, {} routes, route {} on the device\n",
                routeCount(*second), routeId);
+    fmt::print("  map picture:      {}\n", mapPicture.string());
     fmt::print("  device folder:    {}\n", options->device.string());
     fmt::print("Demo complete.\n");
     return EXIT_OK;

@@ -328,6 +328,9 @@ TEST_F(QuonCliTest, DemoRunsTheWholeAppOnTheSampleServerAndEndsWithTheSummary) {
         << run.out;
     EXPECT_NE(run.out.find("offline start-up: completed from the stored copies"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("route 1003"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Selected routes after HAVENKWARTIER"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Map: route 1003"), std::string::npos) << run.out;
+    EXPECT_TRUE(std::filesystem::is_regular_file(work / "demo" / "map.png"));
     EXPECT_NE(run.out.find("Demo complete."), std::string::npos);
 }
 
