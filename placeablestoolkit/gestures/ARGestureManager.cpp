@@ -127,13 +127,24 @@ void ARGestureManager::dropDeadRequests() {
 // Queries --------------------------------------------------------------------------------
 
 ARGestureManager::RayHits ARGestureManager::RayToHits(const engine::Ray& ray) const {
+    RayHits hits = planeHits(ray);
+    hits.mockPlane = mockPlaneHits(ray);
+    return hits;
+}
+
+ARGestureManager::RayHits ARGestureManager::planeHits(const engine::Ray& ray) const {
     RayHits hits;
     if (const platform::ARRaycastManager* raycasts = m_RaycastManager.get()) {
         raycasts->raycast(ray, hits.planes, WITHIN_PLANES);
         raycasts->raycast(ray, hits.anyPlanes, ALL_PLANES);
     }
+    return hits;
+}
+
+std::vector<engine::RaycastHit> ARGestureManager::mockPlaneHits(const engine::Ray& ray) const {
+    std::vector<engine::RaycastHit> hits;
     for (const engine::RaycastHit& hit : engine::PhysicsWorld::of(engine()).raycastAll(ray)) {
-        if (hit.collider && hit.collider->gameObject()->compareTag(DEBUG_PLANE_TAG)) hits.mockPlane.push_back(hit);
+        if (hit.collider && hit.collider->gameObject()->compareTag(DEBUG_PLANE_TAG)) hits.push_back(hit);
     }
     return hits;
 }
@@ -142,22 +153,26 @@ bool ARGestureManager::PointToPose(glm::vec2 screenHit, PoseInfo& pose) const {
     pose = PoseInfo();
     const platform::ARSessionOrigin* origin = m_SessionOrigin.get();
     if (!origin || !origin->camera()) return false;
-    const RayHits hits = RayToHits(origin->camera()->screenPointToRay(screenHit));
+    const engine::Ray ray = origin->camera()->screenPointToRay(screenHit);
+    const RayHits hits = planeHits(ray);
     if (!hits.planes.empty()) {
         pose = fromPlaneHit(hits.planes.front());
-    } else if (!hits.anyPlanes.empty()) {
-        pose = fromPlaneHit(hits.anyPlanes.back());
-    } else if (!hits.mockPlane.empty()) {
-        pose = fromMockHit(hits.mockPlane.back());
-    } else {
-        return false;
+        return true;
     }
+    if (!hits.anyPlanes.empty()) {
+        pose = fromPlaneHit(hits.anyPlanes.back());
+        return true;
+    }
+    const auto mock = mockPlaneHits(ray);
+    if (mock.empty()) return false;
+    pose = fromMockHit(mock.back());
     return true;
 }
 
 bool ARGestureManager::CoordToPose(glm::vec3 worldSpaceCoord, RequestType type, PoseInfo& pose) const {
     pose = PoseInfo();
-    RayHits hits = RayToHits(engine::Ray(worldSpaceCoord, glm::vec3(0.0f, -1.0f, 0.0f)));
+    const engine::Ray down(worldSpaceCoord, glm::vec3(0.0f, -1.0f, 0.0f));
+    RayHits hits = planeHits(down);
     std::vector<platform::ARRaycastHit> joined = std::move(hits.planes);
     joined.insert(joined.end(), hits.anyPlanes.begin(), hits.anyPlanes.end());
     std::stable_sort(joined.begin(), joined.end(), [](const platform::ARRaycastHit& a, const platform::ARRaycastHit& b) {
@@ -173,8 +188,9 @@ bool ARGestureManager::CoordToPose(glm::vec3 worldSpaceCoord, RequestType type, 
         }
         return true;
     }
-    if (hits.mockPlane.empty()) return false;
-    pose = fromMockHit(hits.mockPlane.back());
+    const auto mock = mockPlaneHits(down);
+    if (mock.empty()) return false;
+    pose = fromMockHit(mock.back());
     return true;
 }
 

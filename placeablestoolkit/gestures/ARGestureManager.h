@@ -126,6 +126,10 @@ private:
         Request request;
     };
 
+    // The queries take the mock plane only when no plane answers, so its physics ray (which
+    // brings every collider up to date first) is cast only then.
+    RayHits planeHits(const engine::Ray& ray) const;
+    std::vector<engine::RaycastHit> mockPlaneHits(const engine::Ray& ray) const;
     Request makeRequest(PoseCallback call, SubscriptionType type, engine::Object* owner);
     void dropDeadRequests();
     bool holds(RequestHandle handle) const;
