@@ -34,9 +34,10 @@ void ARGestureListener::SetAnchor(platform::ARAnchor* anchor, PlaceablesToolkit:
 }
 
 platform::Pose ARGestureListener::toSessionSpace(const platform::Pose& world) const {
-    const platform::ARSessionOrigin* origin = m_SessionOrigin.get();
+    // Free anchors are made in session space: that of the origin's trackables.
+    platform::ARSessionOrigin* origin = m_SessionOrigin.get();
     if (!origin) return world;
-    const engine::Transform& space = const_cast<platform::ARSessionOrigin*>(origin)->trackablesParent();
+    const engine::Transform& space = origin->trackablesParent();
     return platform::Pose{space.inverseTransformPoint(world.position), glm::inverse(space.rotation()) * world.rotation};
 }
 
