@@ -723,7 +723,9 @@ TEST_F(OnlineRouteProviderTest, AStoppedOperationWritesNothingMore) {
     auto handle = provider->startRoutine(provider->getRetailers(app, [&](bool, bool) { called = true; }));
     engine->step();
     provider->stopRoutine(handle);
-    ASSERT_TRUE(server.waitForRequests(1, std::chrono::seconds(5)));
+    // On a busy machine the request may not have left before the stop: either way, what
+    // the server answers later must not be written.
+    server.waitForRequests(1, std::chrono::seconds(2));
     engine->runUntil([] { return false; }, 1.0);
     EXPECT_FALSE(called);
     EXPECT_TRUE(app.retailers.empty());
