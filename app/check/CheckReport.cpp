@@ -36,11 +36,13 @@ struct ReportDocument {
     Summary summary;
     std::vector<CheckFinding> findings;
     std::vector<CheckReport::Unpublished> unpublished;
+    std::vector<CheckReport::Route> routes;
     template <class V>
     void Fields(V& v) {
         v("summary", summary);
         v("findings", findings);
         v("unpublished", unpublished);
+        v("routes", routes);
     }
 };
 
@@ -65,6 +67,13 @@ int CheckReport::errors() const {
 
 int CheckReport::warnings() const { return static_cast<int>(findings.size()) - errors(); }
 
+int CheckReport::findingsBelow(const std::string& path) const {
+    const std::string below = path + std::string(RecordPath::SEPARATOR);
+    return static_cast<int>(std::count_if(findings.begin(), findings.end(), [&](const CheckFinding& f) {
+        return f.path == path || f.path.rfind(below, 0) == 0;
+    }));
+}
+
 int CheckReport::exitStatus() const {
     if (unreachable) return 3;
     return errors() > 0 ? 1 : 0;
@@ -77,6 +86,7 @@ std::string CheckReport::json() const {
                         static_cast<std::int32_t>(unpublished.size()), urlsFetched, bytes};
     document.findings = findings;
     document.unpublished = unpublished;
+    document.routes = routes;
     return engine::JsonUtility::ToJson(document, true);
 }
 

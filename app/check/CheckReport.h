@@ -24,12 +24,30 @@ public:
         }
     };
 
+    // A route that was checked, for the report's per-route sections.
+    struct Route {
+        int id = 0;
+        std::string name;
+        std::string path;
+        std::int32_t pois = 0;
+        std::int32_t navigationPoints = 0;
+        template <class V>
+        void Fields(V& v) {
+            v("id", id);
+            v("name", name);
+            v("path", path);
+            v("pois", pois);
+            v("navigation_points", navigationPoints);
+        }
+    };
+
     std::string bundle;
     // The route server gave no reply at all (refused, not resolved, TLS, dropped).
     bool unreachable = false;
     std::string unreachableReason;
     std::vector<CheckFinding> findings;
     std::vector<Unpublished> unpublished;
+    std::vector<Route> routes;
     int routesChecked = 0;
     int urlsFetched = 0;
     std::int64_t bytes = 0;
@@ -43,7 +61,10 @@ public:
     // 0 nothing wrong (warnings alone included), 1 errors found, 3 server unreachable.
     int exitStatus() const;
 
-    // One document: {"summary": {...}, "findings": [...], "unpublished": [...]}.
+    // The findings at the path or below it.
+    int findingsBelow(const std::string& path) const;
+
+    // One document: {"summary": {...}, "findings": [...], "unpublished": [...], "routes": [...]}.
     std::string json() const;
     // One line per finding and a summary line, for a terminal.
     std::string text() const;

@@ -384,6 +384,9 @@ engine::Routine ContentCheck::checkRoutes(Stage& stage) {
             ContentRules::checkRouteGeography(route, checked.ownStartingpoint, checked.path, report);
             ContentRules::collectTexts(route, stage.texts[stage.locale], checked.path);
             ++report.routesChecked;
+            report.routes.push_back({route.id, route.route.name, checked.path.text(),
+                                     static_cast<std::int32_t>(route.routepois.size()),
+                                     static_cast<std::int32_t>(route.navigation_points.size())});
         }
         if (stage.options.progress) stage.options.progress(static_cast<int>(end), total);
     }

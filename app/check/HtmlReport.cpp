@@ -108,6 +108,15 @@ std::string HtmlReport::page(const CheckReport& report) {
     }
     out += "</table>\n";
 
+    out += "<h2>Routes</h2>\n";
+    if (report.routes.empty()) out += "<p>None checked.</p>\n";
+    for (const CheckReport::Route& route : report.routes) {
+        out += fmt::format(
+            "<section class=\"route\" id=\"route-{}\"><h3>{} &ldquo;{}&rdquo;</h3><p>{} POIs, {} navigation points; "
+            "{} findings</p></section>\n",
+            route.id, escape(route.path), escape(route.name), route.pois, route.navigationPoints,
+            report.findingsBelow(route.path));
+    }
     out += "<h2>Unpublished routes</h2>\n";
     if (report.unpublished.empty()) out += "<p>None.</p>\n";
     for (const CheckReport::Unpublished& route : report.unpublished) {

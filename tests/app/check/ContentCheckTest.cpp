@@ -104,6 +104,11 @@ TEST_F(ContentCheckTest, EachPlantedFaultOfTheBrokenAppIsFoundOnceWhereItIs) {
     EXPECT_EQ(report.exitStatus(), 1);
     ASSERT_EQ(report.unpublished.size(), 1u);
     EXPECT_EQ(report.unpublished[0].id, 9004);
+    // Route 9001's image, route line, three POI faults and the missing English name.
+    ASSERT_EQ(report.routes.size(), 3u);
+    EXPECT_EQ(report.routes[0].id, 9001);
+    EXPECT_EQ(report.routes[0].pois, 3);
+    EXPECT_EQ(report.findingsBelow(report.routes[0].path), 6);
     // Tokens never reach the report.
     EXPECT_EQ(report.json().find(TOKEN), std::string::npos);
 }

@@ -23,6 +23,7 @@ CheckReport sampleReport() {
     report.warning(CheckFinding::MEDIA, app.child("route", 9001) / "audio", "", "above the limit");
     report.warning(CheckFinding::GEOGRAPHY, app.child("app POI", 94001), "", "outside the app's bounds");
     report.unpublished.push_back({9004, "Nog niet af", (app.child("route", 9004)).text()});
+    report.routes.push_back({9001, "Kapotte media", app.child("route", 9001).text(), 3, 0});
     return report;
 }
 
@@ -62,6 +63,9 @@ TEST(HtmlReportTest, ThePageIsSelfContainedAndEscapesTheContent) {
     EXPECT_EQ(page.find("<img src=x"), std::string::npos);
     EXPECT_NE(page.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
     EXPECT_NE(page.find("default-src 'none'"), std::string::npos);
+    // Each checked route has its section with the findings below it.
+    EXPECT_NE(page.find("<section class=\"route\" id=\"route-9001\">"), std::string::npos);
+    EXPECT_NE(page.find("3 POIs, 0 navigation points; 2 findings"), std::string::npos) << page;
 }
 
 TEST(HtmlReportBrowserTest, TheSeverityFilterHidesAndShowsRowsInARealBrowser) {
