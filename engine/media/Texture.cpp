@@ -7,10 +7,18 @@
 
 namespace engine {
 
-Texture::Texture(int width, int height)
-    : width_(width > 0 ? width : 0),
-      height_(height > 0 ? height : 0),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0) {}
+Texture::Texture(int width, int height) { allocate(width, height); }
+
+void Texture::allocate(int width, int height) {
+    width_ = width > 0 ? width : 0;
+    height_ = height > 0 ? height : 0;
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+    if (width_ == 0 || height_ == 0) {
+        width_ = 0;
+        height_ = 0;
+        pixels_.shrink_to_fit();
+    }
+}
 
 std::shared_ptr<Texture> Texture::decode(std::string_view encoded, std::string* error) {
     auto texture = std::make_shared<Texture>();

@@ -40,6 +40,10 @@ public:
     Color32 pixel(int x, int y) const;
     void setPixel(int x, int y, Color32 color);
 
+protected:
+    // New transparent black pixels at the given size (zero or less: empty).
+    void allocate(int width, int height);
+
 private:
     int width_ = 0;
     int height_ = 0;
