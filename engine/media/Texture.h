@@ -31,6 +31,8 @@ public:
     int height() const { return height_; }
     bool empty() const { return width_ == 0 || height_ == 0; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }  // width*height*4
+    // The same rows, writable, for code that fills whole pictures at once.
+    std::uint8_t* pixelData() { return pixels_.data(); }
 
     struct Color32 {
         std::uint8_t r = 0, g = 0, b = 0, a = 0;

@@ -10,6 +10,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/media/Texture.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/ScreenCapture.h"
 #include "platform/ar/ARAnchorManager.h"
 #include "platform/ar/ARCameraManager.h"
 #include "platform/ar/ARFramework.h"
@@ -312,6 +314,12 @@ TEST_F(ARWorldTest, CameraPicturesConvertMirroredFromASmallPool) {
     EXPECT_EQ(camera->tryAcquireLatestCpuImage(), nullptr);
     engine.step();
     EXPECT_EQ(camera->transform().position(), glm::vec3(0, 1.5f, 0));
+    // The running camera is what a screen capture shows behind the UI, unmirrored.
+    engine::Screen::of(engine).setResolution(4, 2);
+    EXPECT_EQ(engine::ScreenCapture::CaptureScreenshotAsTexture(engine)->pixel(0, 0), (engine::Texture::Color32{255, 0, 0, 255}));
+    camera->setEnabled(false);
+    EXPECT_EQ(engine::ScreenCapture::CaptureScreenshotAsTexture(engine)->pixel(0, 0), (engine::Texture::Color32{0, 0, 0, 255}));
+    camera->setEnabled(true);
 
     auto image = camera->tryAcquireLatestCpuImage();
     ASSERT_TRUE(image);
