@@ -26,6 +26,7 @@ struct Layer {
     Rect uv{0.0f, 0.0f, 1.0f, 1.0f};
     Color tint;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool base = false;  // the background: copied, opaque
 };
 
 int toChannel(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 256.0f)); }
@@ -59,26 +60,37 @@ void draw(const Layer& layer, Texture& target) {
         const int sy = src.height() - 1 - std::clamp(static_cast<int>(std::floor(v * static_cast<float>(src.height()))), 0, src.height() - 1);
         const std::uint8_t* srcRow = srcPixels + static_cast<std::size_t>(sy) * static_cast<std::size_t>(src.width()) * 4;
         std::uint8_t* dst = dstPixels + (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(ix0)) * 4;
+        if (layer.base) {
+            // The picture behind everything is opaque whatever its alpha says.
+            for (const int column : columns) {
+                std::memcpy(dst, srcRow + static_cast<std::size_t>(column) * 4, 3);
+                dst[3] = 255;
+                dst += 4;
+            }
+            continue;
+        }
         for (const int column : columns) {
             const std::uint8_t* s = srcRow + static_cast<std::size_t>(column) * 4;
-            unsigned r = s[0], g = s[1], b = s[2], a = s[3];
-            if (!plain) {
-                r = (r * static_cast<unsigned>(tr)) >> 8;
-                g = (g * static_cast<unsigned>(tg)) >> 8;
-                b = (b * static_cast<unsigned>(tb)) >> 8;
+            unsigned a = s[3];
+            if (plain && a == 255) {
+                std::memcpy(dst, s, 4);
+            } else if (plain) {
+                if (a != 0) {
+                    const unsigned keep = 255 - a;
+                    dst[0] = div255(s[0] * a + dst[0] * keep);
+                    dst[1] = div255(s[1] * a + dst[1] * keep);
+                    dst[2] = div255(s[2] * a + dst[2] * keep);
+                }
+            } else {
+                const unsigned r = (s[0] * static_cast<unsigned>(tr)) >> 8;
+                const unsigned g = (s[1] * static_cast<unsigned>(tg)) >> 8;
+                const unsigned b = (s[2] * static_cast<unsigned>(tb)) >> 8;
                 a = (a * static_cast<unsigned>(ta)) >> 8;
-            }
-            if (a >= 255) {
-                dst[0] = static_cast<std::uint8_t>(r);
-                dst[1] = static_cast<std::uint8_t>(g);
-                dst[2] = static_cast<std::uint8_t>(b);
-            } else if (a > 0) {
-                const unsigned keep = 255 - a;
+                const unsigned keep = 255 - std::min(a, 255u);
                 dst[0] = div255(r * a + dst[0] * keep);
                 dst[1] = div255(g * a + dst[1] * keep);
                 dst[2] = div255(b * a + dst[2] * keep);
             }
-            dst[3] = 255;
             dst += 4;
         }
     }
@@ -88,6 +100,7 @@ void draw(const Layer& layer, Texture& target) {
 Layer coverLayer(const Texture& picture, int width, int height) {
     Layer layer;
     layer.texture = &picture;
+    layer.base = true;
     layer.x1 = static_cast<float>(width);
     layer.y1 = static_cast<float>(height);
     const float screenAspect = static_cast<float>(width) / static_cast<float>(height);
