@@ -6,6 +6,7 @@
 #include "app/map/MapController.h"
 #include "app/map/MarkerCollisionResponder.h"
 #include "app/scenes/RootScene.h"
+#include "app/scenes/RouteDetailLayer.h"
 #include "app/shared/GameEvent.h"
 #include "app/shared/LineColorSetter.h"
 #include "app/state/QuonContainer.h"
@@ -125,4 +126,5 @@ void ZoomableMapScene::build(engine::Scene&) {
     map->OnMapLoaded = shared<Generics::Events::GameEvent>(engine, MAP_LOADED_EVENT);
     map->m_RetailerSprite = icon({230, 120, 20, 255});
     map->m_AppPoiSprite = icon({40, 140, 220, 255});
+    RouteDetailLayer::build(engine, map);
 }
