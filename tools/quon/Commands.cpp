@@ -255,26 +255,6 @@ int Commands::download(int routeId, bool yes) {
     return EXIT_OK;
 }
 
-int Commands::remove(int routeId) {
-    Opened opened = open();
-    if (opened.status != EXIT_OK) return opened.status;
-    auto route = findRoute(opened.session->container(), routeId);
-    if (!route) {
-        fmt::print(stderr, "quon: route {} is not one of the app's routes\n", routeId);
-        return EXIT_FAILURE_;
-    }
-    // Rebuilds the route's POIs from the stored replies, so their files can be found.
-    route->isCached();
-    bool deleted = false;
-    opened.session->manager().deleteRouteDependencies(*route, [&] { deleted = true; });
-    if (!deleted || route->isCached()) {
-        fmt::print(stderr, "quon: route {} could not be removed from the device\n", routeId);
-        return EXIT_FAILURE_;
-    }
-    fmt::print("Route {} removed from the device\n", routeId);
-    return EXIT_OK;
-}
-
 int Commands::login(const std::string& email) {
     auto secret = password("Password: ");
     if (!secret) return EXIT_USAGE;

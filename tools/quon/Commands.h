@@ -25,7 +25,6 @@ class Commands {
 public:
     static int start(const std::optional<platform::GeoCoordinate>& location, bool json);
     static int download(int routeId, bool yes);
-    static int remove(int routeId);
     static int login(const std::string& email);
     static int registration(const std::string& email);
     static int resetPassword(const std::string& email);

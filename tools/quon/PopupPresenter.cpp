@@ -75,7 +75,14 @@ void PopupPresenter::present() {
         fmt::print(stderr, "{}: ", field ? textOf(field->gameObject(), 0) : std::string());
         std::fflush(stderr);
         std::string line;
-        if (std::getline(std::cin, line) && field) {
+        bool given = false;
+        if (!inputs.empty()) {
+            line = inputs.front();
+            inputs.pop_front();
+            given = true;
+            fmt::print(stderr, "{}\n", line);
+        }
+        if ((given || std::getline(std::cin, line)) && field) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             field->type(line);
             if (popups->UserInputConfirmButton) popups->UserInputConfirmButton->click();

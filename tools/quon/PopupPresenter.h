@@ -1,6 +1,8 @@
 #pragma once
 
+#include <deque>
 #include <set>
+#include <string>
 
 #include "engine/core/Component.h"
 
@@ -15,6 +17,8 @@ namespace quoncli {
 class PopupPresenter : public engine::ComponentOf<PopupPresenter> {
 public:
     bool assumeYes = false;
+    // Answers for the next input dialogs, taken before standard input is read.
+    std::deque<std::string> inputs;
 
     // One look at the dialogs, as each frame takes; callers that close a dialog themselves
     // call it first, so its last state is shown.

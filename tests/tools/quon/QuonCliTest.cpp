@@ -122,7 +122,7 @@ TEST_F(QuonCliTest, UsageErrorsExitWithTwoAndEveryCommandHasHelp) {
     }
     for (const char* command :
          {"start", "download", "delete", "login", "register", "reset-password", "logout", "demo", "check", "boot",
-          "menu", "info", "language", "test-mode", "legacy", "map"}) {
+          "menu", "info", "language", "test-mode", "legacy", "map", "route", "coupon"}) {
         Outcome run = quon(work, {command, "--help"});
         EXPECT_EQ(run.status, 0) << command;
         EXPECT_NE(run.out.find("Usage"), std::string::npos) << command << run.out;
@@ -274,8 +274,41 @@ TEST_F(QuonCliTest, DownloadAsksTheSizeAcquiresThePaidRouteAndLeavesItOnTheDevic
     EXPECT_EQ(again.status, 0) << again.err;  // nothing left to fetch: no size question
     EXPECT_EQ(again.err.find("Download grootte"), std::string::npos) << again.err;
 
-    EXPECT_EQ(app({"delete", std::to_string(PAID_ROUTE)}).status, 0);
+    Outcome panel = app({"route", std::to_string(PAID_ROUTE)});
+    ASSERT_EQ(panel.status, 0) << panel.err;
+    EXPECT_NE(panel.out.find("On the device: yes"), std::string::npos) << panel.out;
+    EXPECT_NE(panel.out.find("start, delete"), std::string::npos) << panel.out;
+
+    // Deleting asks first.
+    Outcome kept = app({"delete", std::to_string(PAID_ROUTE)}, "n\n");
+    EXPECT_EQ(kept.status, 1);
+    EXPECT_NE(kept.err.find("[y/N]"), std::string::npos) << kept.err;
+    EXPECT_EQ((*route(startJson(), PAID_ROUTE))["on_device"], true);
+    Outcome removed = app({"delete", std::to_string(PAID_ROUTE)}, "y\n");
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    EXPECT_NE(removed.out.find("Route 1003 removed from the device"), std::string::npos) << removed.out;
     EXPECT_EQ((*route(startJson(), PAID_ROUTE))["on_device"], false);
+}
+
+TEST_F(QuonCliTest, CouponsNeedALoginAndAreCheckedByTheServer) {
+    Outcome panel = app({"route", std::to_string(PAID_ROUTE)});
+    ASSERT_EQ(panel.status, 0) << panel.err;
+    EXPECT_NE(panel.out.find("Route 1003: "), std::string::npos) << panel.out;
+    EXPECT_NE(panel.out.find("On the device: no"), std::string::npos) << panel.out;
+    EXPECT_NE(panel.out.find("Buttons: download, claim coupon\n"), std::string::npos) << panel.out;
+
+    Outcome anonymous = app({"coupon", std::to_string(PAID_ROUTE), "HAVEN-PROEF"});
+    EXPECT_EQ(anonymous.status, 1);
+    EXPECT_NE(anonymous.err.find("[y/N]"), std::string::npos) << anonymous.err;  // the login question
+
+    ASSERT_EQ(app({"login", DEMO_EMAIL}, std::string(DEMO_PASSWORD) + "\n").status, 0);
+    Outcome wrong = app({"coupon", std::to_string(PAID_ROUTE), "GEEN-COUPON"});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_NE(wrong.err.find("De coupon was niet geldig"), std::string::npos) << wrong.err;
+    Outcome right = app({"coupon", std::to_string(PAID_ROUTE), "HAVEN-PROEF"});
+    EXPECT_EQ(right.status, 0) << right.err;
+    EXPECT_NE(right.out.find("Coupon accepted for route 1003"), std::string::npos) << right.out;
+    EXPECT_EQ(app({"route", "424242"}).status, 1);
 }
 
 // The walk a newcomer takes by hand: log in, download a free and a paid route that share a
@@ -293,7 +326,7 @@ TEST_F(QuonCliTest, ANewcomersWalkKeepsTheLoginsRoutesAndWhatRoutesShare) {
     EXPECT_NE(again.err.find("User previously aquired route"), std::string::npos) << again.err;
     EXPECT_EQ(takeRequests("GET /v2/createuserroute"), 0);
 
-    EXPECT_EQ(app({"delete", "1001"}).status, 0);
+    EXPECT_EQ(app({"delete", "1001", "--yes"}).status, 0);
     for (const char* network : {"wifi", "none"}) {
         SCOPED_TRACE(network);
         const auto report = startJson(network);

@@ -1,0 +1,42 @@
+#include <CLI/CLI.hpp>
+
+#include <fmt/format.h>
+
+#include "app/route/records/RouteObject.h"
+#include "app/shared/StringExtensions.h"
+#include "engine/core/Strings.h"
+#include "tools/quon/CommandList.h"
+#include "tools/quon/Commands.h"
+#include "tools/quon/RouteScreen.h"
+
+namespace quoncli {
+
+// quon route: the map screen's detail panel of one route, as its detail button opens it.
+class RouteCommand : public QuonCommand {
+public:
+    std::string name() const override { return "route"; }
+    std::string description() const override {
+        return "show a route's detail panel: title, text, whether it is on the device and which buttons show";
+    }
+    void configure(CLI::App& command) override { command.add_option("ROUTE_ID", routeId_, "the route's id")->required(); }
+    int run(const CommandContext&) override {
+        int status = EXIT_OK;
+        auto screen = RouteScreen::open(&status);
+        if (!screen) return status;
+        auto route = screen->show(routeId_);
+        if (!route) return EXIT_FAILURE_;
+        fmt::print("Route {}: {}\n", route->id, engine::Strings::escapeControl(route->GetTitle()));
+        fmt::print("{}\n", StringExtensions::StripHtml(route->GetInfoText()));
+        fmt::print("On the device: {}\n", screen->startShown() ? "yes" : "no");
+        fmt::print("Buttons: download{}{}\n", screen->couponShown() ? ", claim coupon" : "",
+                   screen->startShown() ? ", start, delete" : "");
+        return EXIT_OK;
+    }
+
+private:
+    int routeId_ = 0;
+};
+
+QUON_COMMAND(RouteCommand, 10)
+
+}  // namespace quoncli
