@@ -7,7 +7,7 @@ packages=(
   libfmt-dev libsimdjson-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev libglm-dev
   libcli11-dev libcpp-httplib-dev libpugixml-dev libtomlplusplus-dev libzip-dev
   libhowardhinnant-date-dev libpcre2-dev libstb-dev nlohmann-json3-dev
-  libbullet-dev libavformat-dev libcairo2-dev libfontconfig-dev librsvg2-dev fonts-dejavu-core
+  libbullet-dev libavformat-dev libcairo2-dev libfontconfig-dev librsvg2-dev fonts-dejavu-core libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-botocore curl zip unzip openssl
   chromium

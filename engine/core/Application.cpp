@@ -27,10 +27,18 @@ void Application::applyReachabilityScript(double unscaledTime) {
     }
 }
 
-void Application::openURL(const std::string& url) {
+bool Application::openURL(const std::string& url) {
+    if (const std::string why = UrlOpener::refusal(url); !why.empty()) {
+        std::string shown = url;  // no control character reaches the log as such
+        std::replace_if(shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }, '?');
+        Log::warning("Not opening the URL, " + why + ": " + shown);
+        return false;
+    }
     opened_.push_back(url);
     Log::info("Open URL: " + url);
+    opener_.start(url);
     urlOpened.invoke(url);
+    return true;
 }
 
 std::string Application::platformName(RuntimePlatform platform) {

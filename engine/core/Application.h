@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/UrlOpener.h"
 
 namespace engine {
 
@@ -43,10 +44,13 @@ public:
     void scriptReachability(std::vector<std::pair<double, NetworkReachability>> changes);
     void applyReachabilityScript(double unscaledTime);
 
-    // Opens a URL in the system; here it is recorded (and announced) instead.
-    void openURL(const std::string& url);
+    // Opens a URL in the system: an http, https or tel link is recorded, announced and,
+    // when an opener program is set (the front end sets the setting device.url_opener),
+    // handed to it as its one argument; anything else is logged and refused (false).
+    bool openURL(const std::string& url);
     const std::vector<std::string>& openedURLs() const { return opened_; }
     Event<const std::string&> urlOpened;
+    UrlOpener& urlOpener() { return opener_; }
 
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -62,6 +66,7 @@ private:
     NetworkReachability reachability_ = NetworkReachability::ViaLocalAreaNetwork;
     std::vector<std::pair<double, NetworkReachability>> script_;
     std::vector<std::string> opened_;
+    UrlOpener opener_;
     bool quitRequested_ = false;
 };
 

@@ -44,4 +44,23 @@ void Component::stopRoutine(RoutineHandle handle) { engine().routines().stop(han
 
 void Component::stopAllRoutines() { engine().routines().stopAll(this); }
 
+TimerHandle Component::invokeRepeating(std::function<void()> fn, float delay, float interval) {
+    if (!gameObject_ || destroyed_) {
+        Log::warning("A timer cannot start on a destroyed component", this);
+        return {};
+    }
+    Engine& e = engine();
+    return e.timers().add(this, std::move(fn), e.time().time, delay, interval);
+}
+
+void Component::cancelInvoke() {
+    if (gameObject_) engine().timers().cancelAll(this);
+}
+
+void Component::cancelInvoke(TimerHandle handle) {
+    if (gameObject_) engine().timers().cancel(handle);
+}
+
+bool Component::isInvoking() const { return gameObject_ && engine().timers().hasTimers(this); }
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/RoutineScheduler.h"
+#include "engine/core/TimerScheduler.h"
 
 namespace engine {
 
@@ -38,6 +40,15 @@ public:
     RoutineHandle startRoutine(Routine routine);
     void stopRoutine(RoutineHandle handle);
     void stopAllRoutines();
+
+    // Repeating timers on the scaled clock, run in the frame loop (TimerScheduler): fn is
+    // called first after delay seconds (0: in this frame's timer phase, or the next frame's
+    // when that has passed) and then every interval seconds while the object is active.
+    // They outlive disabling the component and end with cancelInvoke or its destruction.
+    TimerHandle invokeRepeating(std::function<void()> fn, float delay, float interval);
+    void cancelInvoke();
+    void cancelInvoke(TimerHandle handle);
+    bool isInvoking() const;
 
     template <class T> T* getComponent() const;
     template <class T> T* getComponentInChildren(bool includeInactive = false) const;

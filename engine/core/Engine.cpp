@@ -18,6 +18,7 @@ Engine::Engine(std::filesystem::path deviceFolder)
 }
 
 Engine::~Engine() {
+    timers_.cancelAll();
     routines_.stopAll();
     // Roots first; each takes its subtree with it.
     for (auto& ref : objectRefs()) {
@@ -118,6 +119,7 @@ void Engine::destroyImmediate(GameObject* object) {
             if (!c || c->destroyed_) continue;
             c->destroyed_ = true;
             routines_.stopAll(c);
+            timers_.cancelAll(c);
             if (c->awoken_) c->onDestroy();
         }
     }
@@ -141,6 +143,7 @@ void Engine::destroyImmediate(Component* component) {
     if (!ref) return;
     component->destroyed_ = true;
     routines_.stopAll(component);
+    timers_.cancelAll(component);
     if (component->awoken_) component->onDestroy();
     if (ref) component->gameObject()->removeComponent(component);
 }
@@ -278,6 +281,7 @@ void Engine::step() {
     routines_.beginFrame(time_.frameCount, time_.time);
     startPhase();
     updatePhase(false);
+    timers_.run(time_.time);
     routines_.resumeFramePhase();
     updatePhase(true);
     beforeRender.invoke();

@@ -19,6 +19,7 @@
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/core/TimerScheduler.h"
 
 namespace engine {
 
@@ -28,7 +29,7 @@ namespace engine {
 // platform-level helpers (preferences, local files) use, as the device's own APIs would.
 //
 // One frame: time advances; pumps collect finished work (web requests); pending scene
-// loads complete; new components start; update; routines resume; late update;
+// loads complete; new components start; update; timers; routines resume; late update;
 // before-render hooks; end-of-frame routines; deferred destruction; physics step.
 class Engine {
 public:
@@ -44,6 +45,7 @@ public:
     Application& application() { return application_; }
     SceneManager& scenes() { return scenes_; }
     RoutineScheduler& routines() { return routines_; }
+    TimerScheduler& timers() { return timers_; }
     Resources& resources() { return resources_; }
 
     // Objects -----------------------------------------------------------------------
@@ -148,6 +150,7 @@ private:
     Time time_;
     Resources resources_;
     RoutineScheduler routines_;
+    TimerScheduler timers_;
     SceneManager scenes_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Ref<GameObject>> pendingDestroyObjects_;

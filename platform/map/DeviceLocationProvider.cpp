@@ -1,11 +1,43 @@
 #include "platform/map/DeviceLocationProvider.h"
 
+#include <cmath>
+#include <optional>
 #include <thread>
 #include <utility>
 
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+#include <glm/vec3.hpp>
+
 #include "engine/core/Engine.h"
+#include "engine/device/Compass.h"
 
 namespace platform {
+
+namespace {
+
+glm::dvec3 unitVector(GeoCoordinate c) {
+    const double lat = glm::radians(c.x);
+    const double lng = glm::radians(c.y);
+    return {std::cos(lat) * std::cos(lng), std::cos(lat) * std::sin(lng), std::sin(lat)};
+}
+
+// The direction of a move as a compass heading: the step seen in the tangent plane at its
+// start. Nothing for a step too short to have one.
+std::optional<double> travelHeading(GeoCoordinate from, GeoCoordinate to) {
+    const glm::dvec3 p = unitVector(from);
+    const glm::dvec3 step = unitVector(to) - p;
+    const double lng = glm::radians(from.y);
+    const double lat = glm::radians(from.x);
+    const glm::dvec3 east{-std::sin(lng), std::cos(lng), 0.0};
+    const glm::dvec3 north{-std::sin(lat) * std::cos(lng), -std::sin(lat) * std::sin(lng), std::cos(lat)};
+    const double e = glm::dot(step, east);
+    const double n = glm::dot(step, north);
+    if (std::hypot(e, n) < 1e-12) return std::nullopt;
+    return glm::degrees(std::atan2(e, n));
+}
+
+}  // namespace
 
 DeviceLocationProvider::DeviceLocationProvider(engine::Engine& engine) : engine_(&engine) { engine.addPump(this); }
 
@@ -46,6 +78,13 @@ void DeviceLocationProvider::tick(double engineTime) {
 }
 
 void DeviceLocationProvider::publish(GeoCoordinate position, float accuracy) {
+    // A compass that follows the direction of travel turns with each move; one that the
+    // device has not made yet is left alone.
+    if (engine_ && current_.isLocationServiceEnabled) {
+        if (auto* compass = engine_->findService<engine::Compass>()) {
+            if (auto heading = travelHeading(current_.latitudeLongitude, position)) compass->reportTravelHeading(*heading);
+        }
+    }
     current_.latitudeLongitude = position;
     current_.accuracy = accuracy;
     current_.timestamp = now_;

@@ -24,7 +24,8 @@ struct TimedPosition {
 // position set by the caller, or a track of timed positions that is replayed on the
 // engine's time. Attached to an engine it is one of the run loop's pumps, so a track's
 // fixes arrive at the start of a frame, like any device input, one notification per fix
-// in track order. Without an engine, tick() drives it.
+// in track order. Without an engine, tick() drives it. Each fix that moves the device turns
+// the engine's compass when that follows the direction of travel.
 class DeviceLocationProvider : public ILocationProvider, public engine::FramePump {
 public:
     DeviceLocationProvider() = default;

@@ -42,6 +42,7 @@ std::optional<SessionOptions> SessionOptions::fromSettings(std::string* error) {
         if (error) *error = "device.platform must be android, editor or other";
         return std::nullopt;
     }
+    options.urlOpener = settings.getOr(URL_OPENER_SETTING, "");
     options.timeoutSeconds = settings.getInt(TIMEOUT_SETTING, 120);
     if (options.timeoutSeconds <= 0) {
         if (error) *error = "quon.timeout must be a positive number of seconds";
@@ -61,6 +62,7 @@ QuonSession::QuonSession(SessionOptions options) : options_(std::move(options)) 
     application.setIdentifier(options_.bundle);
     application.setPlatform(options_.platform);
     application.setInternetReachability(options_.network);
+    application.urlOpener().setProgram(options_.urlOpener);
 }
 
 QuonSession::~QuonSession() {

@@ -31,12 +31,15 @@ struct SessionOptions {
     static constexpr std::string_view NETWORK_SETTING = "device.network";
     static constexpr std::string_view PLATFORM_SETTING = "device.platform";
     static constexpr std::string_view TIMEOUT_SETTING = "quon.timeout";
+    // The program the app's links go to (a browser, a dialler); none by default.
+    static constexpr std::string_view URL_OPENER_SETTING = "device.url_opener";
 
     std::filesystem::path device;
     std::string bundle;
     engine::NetworkReachability network = engine::NetworkReachability::ViaLocalAreaNetwork;
     engine::RuntimePlatform platform = engine::RuntimePlatform::Android;
     double timeoutSeconds = 120.0;
+    std::string urlOpener;
 
     // The options of the shared settings; nothing, with the reason, for a value that is
     // not one of the known texts.

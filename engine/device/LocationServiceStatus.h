@@ -1,0 +1,7 @@
+#pragma once
+
+namespace engine {
+
+enum class LocationServiceStatus { Stopped, Initializing, Running, Failed };
+
+}  // namespace engine
