@@ -243,6 +243,17 @@ bool Commands::downloadRoute(QuonSession& session, int routeId, bool yes, std::s
     return true;
 }
 
+std::unique_ptr<QuonSession> Commands::openedSession(int* status) {
+    Opened opened = open();
+    if (status) *status = opened.status;
+    if (opened.status != EXIT_OK) return nullptr;
+    return std::move(opened.session);
+}
+
+std::shared_ptr<RouteObject> Commands::routeById(QuonContainer& container, int routeId) {
+    return findRoute(container, routeId);
+}
+
 int Commands::download(int routeId, bool yes) {
     Opened opened = open();
     if (opened.status != EXIT_OK) return opened.status;

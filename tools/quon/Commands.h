@@ -1,10 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/map/GeoCoordinate.h"
+
+class QuonContainer;
+class RouteObject;
 
 namespace quoncli {
 
@@ -38,6 +42,12 @@ public:
     // A session whose start-up has completed; none, with the reason printed and *status
     // set to the exit status, when it did not.
     static std::unique_ptr<QuonSession> openSession(int* status);
+
+    // A session whose start-up has completed, for commands in files of their own; none
+    // (said why on standard error) with the exit status in *status when it did not.
+    static std::unique_ptr<QuonSession> openedSession(int* status);
+    // The app's route of that id; none when there is no such route.
+    static std::shared_ptr<RouteObject> routeById(QuonContainer& container, int routeId);
 
     // "lat,lng" in degrees; nothing when it is not that.
     static std::optional<platform::GeoCoordinate> parseLocation(const std::string& text);

@@ -62,11 +62,13 @@ void PopupPresenter::present() {
         breakLine();
         engine::GameObject* dialog = popups->DismissableDialog.get();
         fmt::print(stderr, "{} [{}]\n", textOf(dialog, 0), textOf(dialog, 1));
+        if (onAnswered) onAnswered(textOf(dialog, 0), textOf(dialog, 1));
         if (auto* button = dialog->getComponentInChildren<engine::Button>()) button->click();
     }
     if (open(popups->ConfirmCancelDialog) && opening(popups->ConfirmCancelDialog.get())) {
         breakLine();
         const bool yes = Terminal::confirm(textOf(popups->ConfirmCancelDialog.get(), 0), assumeYes);
+        if (onAnswered) onAnswered(textOf(popups->ConfirmCancelDialog.get(), 0), yes ? "yes" : "no");
         if (auto* button = (yes ? popups->confirmButton : popups->cancelButton).get()) button->click();
     }
     if (open(popups->UserInputDialog) && opening(popups->UserInputDialog.get())) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -19,6 +20,9 @@ public:
     bool assumeYes = false;
     // Answers for the next input dialogs, taken before standard input is read.
     std::deque<std::string> inputs;
+    // Told of each dialog handled: its text and the answer given (the button's text, "yes"
+    // or "no", the line typed).
+    std::function<void(const std::string& text, const std::string& answer)> onAnswered;
 
     // One look at the dialogs, as each frame takes; callers that close a dialog themselves
     // call it first, so its last state is shown.
