@@ -7,6 +7,7 @@
 
 #include "app/map/CompassArrow.h"
 #include "app/scenes/RootScene.h"
+#include "app/scenes/SceneAssets.h"
 #include "app/shared/GameEvent.h"
 #include "app/shared/GameEventListener.h"
 #include "app/state/QuonContainer.h"
@@ -19,22 +20,10 @@
 
 namespace {
 
-template <class T>
-std::shared_ptr<T> shared(engine::Engine& engine, std::string_view name) {
-    if (auto found = engine.resources().load<T>(std::string(name))) return found;
-    auto made = std::make_shared<T>(std::string(name));
-    engine.resources().add(std::string(name), made);
-    return made;
-}
+using Generics::Events::GameEvent;
 
 // The built-in look of a dial layer: one colour.
-std::shared_ptr<engine::Texture> plain(engine::Texture::Color32 colour) {
-    auto texture = std::make_shared<engine::Texture>(32, 32);
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 32; ++x) texture->setPixel(x, y, colour);
-    }
-    return texture;
-}
+std::shared_ptr<engine::Texture> plain(engine::Texture::Color32 colour) { return SceneAssets::solid(32, colour); }
 
 // The built-in "found" sound: a short rising chime.
 std::shared_ptr<engine::AudioClip> chime() {
@@ -79,8 +68,8 @@ CompassArrow* CompassPanel::build(engine::Engine& engine, engine::Transform* par
 
     arrow->TreasureHuntPanel = panel;
     arrow->DeviceOrientationPanel = turn;
-    arrow->container = shared<QuonContainer>(engine, RootScene::CONTAINER);
-    arrow->OnPush = shared<Generics::Events::GameEvent>(engine, PUSH_EVENT);
+    arrow->container = SceneAssets::shared<QuonContainer>(engine, RootScene::CONTAINER);
+    arrow->OnPush = SceneAssets::shared<GameEvent>(engine, PUSH_EVENT);
     arrow->defaultBackgroundTexture = plain({16, 42, 67, 255});
     arrow->defaultCompassBackground = plain({240, 236, 224, 255});
     arrow->defaultCompassArrow = plain({200, 40, 40, 255});
@@ -104,10 +93,10 @@ CompassArrow* CompassPanel::build(engine::Engine& engine, engine::Transform* par
     arrow->magnitudeSampleCount = 10;
 
     engine::Ref<CompassArrow> target(arrow);
-    listen(compassObject, shared<Generics::Events::GameEvent>(engine, ROUTE_START_EVENT), [target] {
+    listen(compassObject, SceneAssets::shared<GameEvent>(engine, ROUTE_START_EVENT), [target] {
         if (target) target->OnRouteStart();
     });
-    listen(compassObject, shared<Generics::Events::GameEvent>(engine, ROUTE_STOP_EVENT), [target] {
+    listen(compassObject, SceneAssets::shared<GameEvent>(engine, ROUTE_STOP_EVENT), [target] {
         if (target) target->OnRouteStop();
     });
 

@@ -7,6 +7,7 @@
 #include "app/map/MarkerCollisionResponder.h"
 #include "app/scenes/RootScene.h"
 #include "app/scenes/RouteDetailLayer.h"
+#include "app/scenes/SceneAssets.h"
 #include "app/shared/GameEvent.h"
 #include "app/shared/LineColorSetter.h"
 #include "app/state/QuonContainer.h"
@@ -25,22 +26,14 @@
 
 namespace {
 
-// The shared asset of that name, made and listed when the root scene has none.
 template <class T>
 std::shared_ptr<T> shared(engine::Engine& engine, std::string_view name) {
-    if (auto found = engine.resources().load<T>(std::string(name))) return found;
-    auto made = std::make_shared<T>(std::string(name));
-    engine.resources().add(std::string(name), made);
-    return made;
+    return SceneAssets::shared<T>(engine, name);
 }
 
 // A square icon of one colour, for the retailer and app-POI markers.
 std::shared_ptr<engine::Sprite> icon(engine::Texture::Color32 colour) {
-    auto texture = std::make_shared<engine::Texture>(16, 16);
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) texture->setPixel(x, y, colour);
-    }
-    return std::make_shared<engine::Sprite>(std::move(texture));
+    return std::make_shared<engine::Sprite>(SceneAssets::solid(16, colour));
 }
 
 engine::RectTransform* rect(engine::GameObject* go, float size) {
