@@ -83,6 +83,9 @@ bool screen(const std::string& apiUrl, const fs::path& device, std::vector<std::
     return false;
 }
 
+// The sample's treasure hunt, with a recorded walk among the sample's tracks.
+constexpr int TREASURE_ROUTE = 1002;
+
 int failed(const std::string& step, const std::string& reason) {
     fmt::print(stderr, "quon demo: {} failed: {}\n", step, reason);
     return EXIT_FAILURE_;
@@ -172,6 +175,10 @@ int Demo::run(const std::string& device) {
     const std::size_t ownedAfter = session->container().u->routes.size();
     fmt::print("Route {} is on the device: {} files, {} KB downloaded\n", routeId, after.files - before.files,
                (after.bytes - before.bytes + 1023) / 1024);
+    // The treasure hunt too, for the walk.
+    fmt::print("\n== 4b. Download the treasure hunt, route {}\n", TREASURE_ROUTE);
+    if (!Commands::downloadRoute(*session, TREASURE_ROUTE, true, &reason)) return failed("the treasure hunt's download", reason);
+    fmt::print("Route {} is on the device\n", TREASURE_ROUTE);
     session.reset();
 
     // 5. The screens a visitor sees next: the menu with the route's theme, and the map in the
@@ -184,6 +191,14 @@ int Demo::run(const std::string& device) {
     if (!screen(server.routeBaseUrl(), options->device,
                 {"map", "--route", std::to_string(routeId), "-o", mapPicture.string()}, &reason)) {
         return failed("the map", reason);
+    }
+
+    // The walk: the treasure hunt replayed along its recorded track, guided by the compass.
+    fmt::print("\n== 5b. Walk route {} along its recorded track\n", TREASURE_ROUTE);
+    const std::string track = std::string(QUON_SAMPLE_TRACKS_DIR) + "/route-1002.gpx";
+    if (!screen(server.routeBaseUrl(), options->device,
+                {"walk", std::to_string(TREASURE_ROUTE), "--track", track}, &reason)) {
+        return failed("the walk", reason);
     }
 
     // 6. Start again without network: everything from the stored copies.
@@ -207,6 +222,7 @@ int Demo::run(const std::string& device) {
                (after.bytes - before.bytes + 1023) / 1024);
     fmt::print("  offline start-up: completed from the stored copies, {} routes, route {} on the device\n",
                routeCount(*second), routeId);
+    fmt::print("  walk:             route {} replayed along its recorded track\n", TREASURE_ROUTE);
     fmt::print("  map picture:      {}\n", mapPicture.string());
     fmt::print("  device folder:    {}\n", options->device.string());
     fmt::print("Demo complete.\n");
