@@ -31,6 +31,10 @@ AssetBundleJob::AssetBundleJob(engine::Component* manager, const PackageList& ur
     engine::Engine* engine = manager != nullptr ? &manager->engine() : engine::Engine::current();
     for (const auto& [wrapper, hash] : urilist) {
         const std::string url = wrapper.location.toString();
+        if (!Extensions::IsServerUrl(wrapper.location)) {
+            addMissingFile(url);
+            continue;
+        }
         if (m_ToDisk) {
             const std::string stored = engine::Preferences::current().getString(url + HASH_KEY_SUFFIX);
             const std::filesystem::path file = Extensions::ToLocalFile(wrapper.location);
@@ -78,8 +82,11 @@ engine::Routine AssetBundleJob::toDiskTransfer(std::shared_ptr<AssetBundleJob> s
     co_await downloadToFile(self, request, file, succeeded);
     if (!*succeeded) co_return;
     engine::Preferences& prefs = engine::Preferences::current();
-    prefs.setString(StreamToStorageJob::FullPathOf(file), engine::DateTimeText::localNowText());
-    prefs.setString(request->url() + HASH_KEY_SUFFIX, hash.toString());
+    if (!prefs.setString(StreamToStorageJob::FullPathOf(file), engine::DateTimeText::localNowText()) ||
+        !prefs.setString(request->url() + HASH_KEY_SUFFIX, hash.toString())) {
+        self->storeFailed(*request, "the package's stamps");
+        co_return;
+    }
     engine::Log::info("Downloaded assetbundle to " + file.string());
     self->completedHandler(request.get(), true);
 }
@@ -91,7 +98,11 @@ engine::Routine AssetBundleJob::toCacheTransfer(std::shared_ptr<AssetBundleJob> 
         co_await engine::EndOfFrame{};
         if (request->downloadedBytes() != 0) self->accumulateProgress(*request, request->downloadedBytes());
     }
-    self->completedHandler(request.get(), request->result() == engine::WebRequestResult::Success);
+    if (request->result() != engine::WebRequestResult::Success) {
+        self->requestFailed(*request);
+        co_return;
+    }
+    self->completedHandler(request.get(), true);
 }
 
 }  // namespace RerivavOveda::NetworkingCore::DownloadManagement::Jobs

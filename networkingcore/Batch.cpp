@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
+
 namespace RerivavOveda::NetworkingCore::DownloadManagement {
 
 Batch::Batch(std::vector<JobPtr> jobs) {
@@ -36,7 +38,13 @@ void Batch::GetBytes(BytesCallback totalBytes) {
     const auto jobs = GetJobs();
     for (const auto& job : jobs) {
         job->GetBytes([self, totalBytes](bool, std::int64_t bytes) {
-            self->m_TotalBytes += bytes;
+            // A cancelled batch asks nobody about its size any more.
+            if (self->aborted_) return;
+            if (!Jobs::Job::AddBytes(self->m_TotalBytes, bytes)) {
+                engine::Log::error("The batch's byte count does not fit; the batch is cancelled");
+                self->Abort();
+                return;
+            }
             ++self->m_BytesReceivedCount;
             if (self->m_BytesReceivedCount == static_cast<int>(self->m_JobList.size()) && totalBytes) {
                 totalBytes(true, self->m_TotalBytes);
@@ -77,6 +85,7 @@ void Batch::onJobProgress(const Jobs::Job& job, int percent) {
 }
 
 void Batch::Abort() {
+    aborted_ = true;
     const auto jobs = GetJobs();
     for (const auto& job : jobs) job->abort();
 }

@@ -54,6 +54,7 @@ private:
     int m_LastReportedPercentage = 0;
     ProgressCallback progress_;
     bool sent_ = false;
+    bool aborted_ = false;
 };
 
 }  // namespace RerivavOveda::NetworkingCore::DownloadManagement

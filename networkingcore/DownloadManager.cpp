@@ -1,6 +1,7 @@
 #include "networkingcore/DownloadManager.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/Ref.h"
 
@@ -35,15 +36,26 @@ engine::Routine DownloadManager::yieldBatch(std::vector<std::shared_ptr<Jobs::Jo
         });
     });
 
+    // The batch leaves the active list when the routine ends, also when it is stopped while
+    // it waits (its host deactivated or destroyed): the jobs may go on, the list forgets it.
+    struct Leaving {
+        engine::Ref<DownloadManager> manager;
+        std::shared_ptr<Batch> batch;
+        ~Leaving() {
+            if (DownloadManager* m = manager.get()) {
+                auto& list = m->m_ActiveBatches;
+                list.erase(std::remove(list.begin(), list.end(), batch), list.end());
+            }
+        }
+    };
+    std::optional<Leaving> leaving(std::in_place, self, batch);
+
     // Checked once per frame from the next one on.
     do {
         co_await engine::NextFrame{};
     } while (!batch->IsDone());
 
-    if (DownloadManager* manager = self.get()) {
-        auto& list = manager->m_ActiveBatches;
-        list.erase(std::remove(list.begin(), list.end(), batch), list.end());
-    }
+    leaving.reset();
     if (completed) completed(batch->IsFaulty(), batch->IsAborted());
 }
 

@@ -66,6 +66,49 @@ std::filesystem::path Extensions::ToLocalFile(const engine::Uri& u, const std::f
     return persistentDataFolder / std::filesystem::path(relative);
 }
 
+bool Extensions::IsServerUrl(const engine::Uri& u) {
+    if (u.scheme() == "http" || u.scheme() == "https") return true;
+    engine::Log::warning(std::string(LOG_TAG) + "Not fetching \"" + MaskedUrl(u.toString()) +
+                         "\": a server's URL must be http or https");
+    return false;
+}
+
+bool Extensions::IsServerUrl(std::string_view url) {
+    if (const auto uri = engine::Uri::parse(url)) return IsServerUrl(*uri);
+    engine::Log::warning(std::string(LOG_TAG) + "Not fetching \"" + MaskedUrl(url) + "\": not an absolute URL");
+    return false;
+}
+
+std::string Extensions::MaskedUrl(std::string_view url) {
+    constexpr std::string_view kName = "access_token=";
+    constexpr std::string_view kMask = "***";
+    const std::size_t query = url.find('?');
+    if (query == std::string_view::npos) return std::string(url);
+    std::string out;
+    out.reserve(url.size());
+    out.append(url.substr(0, query + 1));
+    std::size_t i = query + 1;
+    while (i <= url.size()) {
+        std::size_t end = url.find_first_of("&#", i);
+        if (end == std::string_view::npos) end = url.size();
+        const std::string_view parameter = url.substr(i, end - i);
+        if (parameter.starts_with(kName)) {
+            out.append(kName);
+            out.append(kMask);
+        } else {
+            out.append(parameter);
+        }
+        if (end >= url.size()) break;
+        if (url[end] == '#') {
+            out.append(url.substr(end));
+            break;
+        }
+        out.push_back('&');
+        i = end + 1;
+    }
+    return out;
+}
+
 bool Extensions::DeleteIfExists(const std::filesystem::path& file) { return engine::FileSystem::removeFile(file); }
 
 }  // namespace RerivavOveda::NetworkingCore::Misc

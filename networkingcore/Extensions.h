@@ -5,6 +5,8 @@
 #include <iterator>
 #include <memory>
 #include <ranges>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
@@ -79,6 +81,15 @@ public:
     static std::filesystem::path ToLocalFile(const engine::Uri& u);
     // The same rule under a given folder.
     static std::filesystem::path ToLocalFile(const engine::Uri& u, const std::filesystem::path& persistentDataFolder);
+
+    // Whether a URL a server gave may be fetched: http and https only. Any other scheme
+    // (a file: URL would read the device's own files) is logged, and callers treat it as a
+    // file that is not there. The app's own read-only assets are not asked about.
+    static bool IsServerUrl(const engine::Uri& u);
+    static bool IsServerUrl(std::string_view url);
+
+    // The URL as it may go to the log: every "access_token" value replaced by "***".
+    static std::string MaskedUrl(std::string_view url);
 
     // Deletes the file when it exists; true when a file was deleted.
     static bool DeleteIfExists(const std::filesystem::path& file);

@@ -10,6 +10,8 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/Strings.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/settings/Settings.h"
 #include "engine/web/FileDownloadHandler.h"
 #include "networkingcore/AWS4SignerForAuthorizationHeader.h"
@@ -45,6 +47,17 @@ Job::Job(engine::Component* manager, StreamDirection direction, ResultCallback r
 
 std::string Job::StorageDomain() {
     return engine::Settings::shared().getOr(STORAGE_DOMAIN_SETTING, STORAGE_DOMAIN_DEFAULT);
+}
+
+bool Job::IsStorageHost(const engine::Uri& url, std::string_view domain) {
+    // A domain that merely appears elsewhere in a URL (its path, another host's name) must
+    // not get the access key id sent to that host.
+    const std::string domainLower = engine::Strings::lower(domain);
+    const std::string& host = url.host();
+    if (domainLower.empty() || host.size() < domainLower.size()) return false;
+    if (host == domainLower) return true;
+    return host.size() > domainLower.size() && host.ends_with(domainLower) &&
+           host[host.size() - domainLower.size() - 1] == '.';
 }
 
 int Job::PercentOf(float fraction) {
@@ -102,17 +115,30 @@ engine::Routine Job::headRoutine(std::shared_ptr<Job> self, std::shared_ptr<WebR
     request->send();
     co_await *request;
     if (self->bytesReported_) co_return;
-    if (request->result() != WebRequestResult::Success || request->responseCode() >= 400) {
-        engine::Log::error(request->error() + ": " + request->url() + ":" + request->method());
+    const std::string where = Misc::Extensions::MaskedUrl(request->url());
+    if (request->result() == WebRequestResult::ProtocolError) {
+        // The server is there but has no such file: its download fails on its own later,
+        // the others are counted and go on.
+        engine::Log::warning("Counting 0 bytes for " + where + ": " + request->error());
+        self->accumulateBytes(0, callback);
+        co_return;
+    }
+    if (request->result() != WebRequestResult::Success) {
+        engine::Log::error("Cannot count the bytes of " + where + ": " + request->error());
         self->failByteCount(callback);
         co_return;
     }
     const auto length = parseLength(request->responseHeader("Content-Length"));
     if (!length) {
+        engine::Log::error("Cannot count the bytes of " + where + ": no usable Content-Length");
         self->failByteCount(callback);
         co_return;
     }
-    self->accumulateBytes(*length, callback);
+    if (!self->AppendByteCount(*length)) {
+        self->failByteCount(callback);
+        co_return;
+    }
+    self->accumulateBytes(0, callback);
 }
 
 void Job::failByteCount(const BytesCallback& callback) {
@@ -123,7 +149,10 @@ void Job::failByteCount(const BytesCallback& callback) {
 }
 
 void Job::accumulateBytes(std::int64_t bytes, const BytesCallback& callback) {
-    AppendByteCount(bytes);
+    if (!AppendByteCount(bytes)) {
+        failByteCount(callback);
+        return;
+    }
     ++m_HeadCount;
     if (!bytesReported_ && m_HeadCount >= static_cast<int>(m_HeadRequests.size())) {
         bytesReported_ = true;
@@ -131,7 +160,18 @@ void Job::accumulateBytes(std::int64_t bytes, const BytesCallback& callback) {
     }
 }
 
-void Job::AppendByteCount(std::int64_t bytes) { m_ByteCount += bytes; }
+bool Job::AddBytes(std::int64_t& sum, std::int64_t bytes) {
+    std::int64_t result = 0;
+    if (__builtin_add_overflow(sum, bytes, &result)) return false;
+    sum = result;
+    return true;
+}
+
+bool Job::AppendByteCount(std::int64_t bytes) {
+    if (AddBytes(m_ByteCount, bytes)) return true;
+    engine::Log::error("The byte count does not fit: " + std::to_string(m_ByteCount) + " + " + std::to_string(bytes));
+    return false;
+}
 
 void Job::dispatchHead() { m_JobState = JobState::CalculatingBytes; }
 
@@ -156,6 +196,8 @@ void Job::Send() {
 void Job::abort() {
     m_JobState = JobState::Finished;
     m_Aborted = true;
+    // A cancelled job reports no byte count any more: nobody is asked about a size after it.
+    bytesReported_ = true;
     // Taken out first: aborting a request may call back into code that looks at the lists.
     RequestList content;
     content.swap(m_ContentRequests);
@@ -175,17 +217,48 @@ void Job::completedHandler(const WebRequest*, bool success) {
     // done reports its success afterwards.
     m_Faulty = m_Faulty || !success;
     ++m_ContentCount;
-    if (m_ContentCount < static_cast<int>(m_ContentRequests.size())) {
-        if (!success) {
-            abort();
-            if (m_ResultCallback) m_ResultCallback(*this, false);
-        }
-        return;
-    }
+    if (m_ResultReported) return;
+    if (!m_Aborted && m_ContentCount < static_cast<int>(m_ContentRequests.size())) return;
+    m_ResultReported = true;
     m_LastReportedPercentage = 100;
     m_JobState = JobState::Finished;
     if (m_ProgressCallback) m_ProgressCallback(*this, 100);
     if (m_ResultCallback) m_ResultCallback(*this, !m_Faulty);
+}
+
+void Job::requestFailed(const WebRequest& request) {
+    if (m_Aborted && request.error() == WebRequest::kAbortedError) {
+        // This job's own abort: the reason was logged where it was decided.
+        completedHandler(&request, false);
+        return;
+    }
+    const std::string where = Misc::Extensions::MaskedUrl(request.url());
+    engine::Log::error("Download failed: " + where + ": " + request.error());
+    switch (request.result()) {
+        case WebRequestResult::ProtocolError:
+            m_MissingFiles.push_back(where);
+            break;
+        case WebRequestResult::ConnectionError:
+            m_OtherFaults = true;
+            abort();
+            break;
+        default:
+            m_OtherFaults = true;
+            break;
+    }
+    completedHandler(&request, false);
+}
+
+void Job::addMissingFile(std::string_view url) {
+    m_MissingFiles.push_back(Misc::Extensions::MaskedUrl(url));
+    m_Faulty = true;
+}
+
+void Job::storeFailed(const WebRequest& request, std::string_view what) {
+    engine::Log::error("Cannot store " + std::string(what) + " of " + Misc::Extensions::MaskedUrl(request.url()) +
+                       ": " + engine::Preferences::current().lastError());
+    m_OtherFaults = true;
+    completedHandler(&request, false);
 }
 
 void Job::accumulateProgress(const WebRequest&, std::uint64_t) {
@@ -232,7 +305,8 @@ void Job::signRequests(const RequestList& list) {
     const std::string domain = StorageDomain();
     if (!identity || domain.empty()) return;
     for (const auto& request : list) {
-        if (request->url().find(domain) == std::string::npos) continue;
+        const engine::Uri uri(request->url());
+        if (!IsStorageHost(uri, domain)) continue;
         AWS4SignerBase::HeaderMap headers;
         std::string bodyHash;
         if (request->method() == "PUT") {
@@ -244,7 +318,7 @@ void Job::signRequests(const RequestList& list) {
             headers.emplace("content-type", "text/plain");
         }
         AWS4SignerForAuthorizationHeader signer;
-        signer.EndpointUri = engine::Uri(request->url());
+        signer.EndpointUri = uri;
         signer.HttpMethod = request->method();
         signer.Service = "s3";
         signer.Region = PostFileJob::AWS_S3_REGION;
@@ -268,7 +342,9 @@ engine::Routine Job::downloadToFile(std::shared_ptr<Job> self, std::shared_ptr<W
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) {
-        engine::Log::error(ec.message());
+        engine::Log::error("Cannot download " + Misc::Extensions::MaskedUrl(request->url()) + " to " + file.string() +
+                           ": " + ec.message());
+        self->m_OtherFaults = true;
         self->completedHandler(request.get(), false);
         co_return;
     }
@@ -279,9 +355,7 @@ engine::Routine Job::downloadToFile(std::shared_ptr<Job> self, std::shared_ptr<W
         self->accumulateProgress(*request, request->downloadedBytes());
     }
     if (request->result() != WebRequestResult::Success) {
-        if (request->error() != WebRequest::kAbortedError) self->abort();
-        Misc::Extensions::DeleteIfExists(file);
-        self->completedHandler(request.get(), false);
+        self->requestFailed(*request);
         co_return;
     }
     *succeeded = true;

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Uri.h"
 #include "engine/web/WebRequest.h"
 #include "networkingcore/AWSIdentity.h"
 #include "networkingcore/IProvideBytes.h"
@@ -29,11 +30,13 @@ public:
     using ProgressCallback = std::function<void(Job& job, int percent)>;
     using RequestList = std::vector<std::shared_ptr<engine::WebRequest>>;
 
-    // The setting naming the storage service's domain: requests whose URL contains it are
-    // signed when an identity is at hand.
+    // The setting naming the storage service's domain: requests to that host or to one of
+    // its subdomains are signed when an identity is at hand.
     static constexpr std::string_view STORAGE_DOMAIN_SETTING = "storage.domain";
     static constexpr std::string_view STORAGE_DOMAIN_DEFAULT = "amazonaws.com";
     static std::string StorageDomain();
+    // Whether the URL's host is the storage domain or ends with "." + the domain.
+    static bool IsStorageHost(const engine::Uri& url, std::string_view domain);
 
     ~Job() override = default;
     Job(const Job&) = delete;
@@ -47,13 +50,22 @@ public:
     void abort();
 
     void OverrideAWSIdentity(std::shared_ptr<AWSUtilities::AWSIdentity> identity);
-    void AppendByteCount(std::int64_t bytes);
+    // Adds to the byte count; false (the count unchanged, a log line) when the sum would
+    // not fit, as a hostile Content-Length near 2^63 would make it.
+    bool AppendByteCount(std::int64_t bytes);
+    // sum += bytes unless that overflows; false then, and sum stays as it was.
+    static bool AddBytes(std::int64_t& sum, std::int64_t bytes);
     // The batch replaces the job's own progress callback with its handler.
     void SetProgressCallback(ProgressCallback callback) { m_ProgressCallback = std::move(callback); }
 
     bool isDone() const { return m_JobState == JobState::Finished; }
     bool isFaulty() const { return m_Faulty; }
     bool isAborted() const { return m_Aborted; }
+    // The files the server answered with an HTTP error status (or gave a URL for that is not
+    // http or https), by masked URL: a fault of the content, not of the network.
+    const std::vector<std::string>& missingFiles() const { return m_MissingFiles; }
+    // Faulty only because files are missing: nothing was aborted and nothing else failed.
+    bool isMissingFilesOnly() const { return m_Faulty && !m_Aborted && !m_OtherFaults; }
     JobState getState() const { return m_JobState; }
     std::int64_t getByteCount() const { return m_ByteCount; }
     engine::Component* GetManager() const { return m_Manager.get(); }
@@ -75,16 +87,28 @@ protected:
     // Body hash of an upload for its signature; the kinds that upload override it.
     virtual std::string uploadBodyHash(const engine::WebRequest& request) const;
 
+    // Counts a finished content request; the result is reported once, when the last one is
+    // in or as soon as the job was aborted. A failure does not end the others by itself.
     void completedHandler(const engine::WebRequest* request, bool success);
+    // Logs the failed request with its masked URL and error and completes it as failed. An
+    // HTTP error status makes that file missing and the others go on; a broken connection
+    // aborts the job (the network is gone); anything else is a fault of that file only.
+    void requestFailed(const engine::WebRequest& request);
+    // A URL of the job that is not fetched (see Extensions::IsServerUrl): a missing file.
+    void addMissingFile(std::string_view url);
+    // A failed write of the job's own records (a stored reply, a stamp): logs why and
+    // completes the request as failed.
+    void storeFailed(const engine::WebRequest& request, std::string_view what);
     void accumulateProgress(const engine::WebRequest& request, std::uint64_t bytes);
     void accumulateBytes(std::int64_t bytes, const BytesCallback& callback);
     void dispatchHead();
     void signRequests(const RequestList& list);
 
-    // Downloads into the file through "<file>.part", which replaces the file only when the
-    // transfer succeeded, reporting progress at the end of each frame. A failure (other than
-    // this job's own abort) aborts the job, deletes the file and completes the request as
-    // failed; *succeeded tells the caller whether to finish it as a success.
+    // Downloads into the file through a temporary file of the engine's, which replaces the
+    // file only when the transfer succeeded, reporting progress at the end of each frame. A
+    // failure or an abort removes only the temporary file: the old file and its stamps stay.
+    // A failure completes the request (see requestFailed); *succeeded tells the caller
+    // whether to finish it as a success.
     static engine::Routine downloadToFile(std::shared_ptr<Job> self, std::shared_ptr<engine::WebRequest> request,
                                           std::filesystem::path file, std::shared_ptr<bool> succeeded);
     // Sets the headers on a request; a header the request refuses is skipped with a warning.
@@ -103,6 +127,9 @@ protected:
     int m_LastReportedPercentage = 0;
     bool m_Faulty = false;
     bool m_Aborted = false;
+    bool m_OtherFaults = false;
+    bool m_ResultReported = false;
+    std::vector<std::string> m_MissingFiles;
     ResultCallback m_ResultCallback;
     ProgressCallback m_ProgressCallback;
     std::shared_ptr<AWSUtilities::AWSIdentity> m_OverrideAWSIdentity;

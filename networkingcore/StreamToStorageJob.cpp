@@ -38,6 +38,10 @@ StreamToStorageJob::StreamToStorageJob(engine::Component* manager, const FileLis
     for (const auto& [file, wrapper] :
          Misc::Extensions::DistinctBy(urilist, [](const auto& entry) { return FullPathOf(entry.first); })) {
         const std::string url = wrapper.location.toString();
+        if (!Misc::Extensions::IsServerUrl(wrapper.location)) {
+            addMissingFile(url);
+            continue;
+        }
         const auto stored = storedStamp(prefs.getString(url));
         const bool stale = wrapper.last_updated != NetworkingCore::Classes::UriWrapper::unknownTime() && stored < wrapper.last_updated;
         if (!m_Overwrite && engine::FileSystem::isFile(file) && !stale) continue;
@@ -70,8 +74,11 @@ engine::Routine StreamToStorageJob::transfer(std::shared_ptr<StreamToStorageJob>
     co_await downloadToFile(self, request, file, succeeded);
     if (!*succeeded) co_return;
     engine::Preferences& prefs = engine::Preferences::current();
-    prefs.setString(FullPathOf(file), DateTimeText::utcNowText());
-    prefs.setString(request->url(), DateTimeText::utcNowText(DateTimeText::ISO8601, engine::Culture::invariant()));
+    if (!prefs.setString(FullPathOf(file), DateTimeText::utcNowText()) ||
+        !prefs.setString(request->url(), DateTimeText::utcNowText(DateTimeText::ISO8601, engine::Culture::invariant()))) {
+        self->storeFailed(*request, "the download stamps");
+        co_return;
+    }
     self->completedHandler(request.get(), true);
 }
 

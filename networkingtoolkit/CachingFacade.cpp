@@ -173,7 +173,9 @@ engine::Routine CachingFacade::loadBundle(std::shared_ptr<AssetBundleWrapper> wr
     if (m_SlipStreamMode && listedInSlipstream(*wrapper)) {
         co_await requestBundle(slipstreamUrl(name), name, wrapper->GetHash(), package);
     }
-    if (!*package && wrapper->GetLoadType() == AssetBundleLoadType::UnityCache) {
+    // The remote URL is the server's: fetched only when it is http or https.
+    if (!*package && wrapper->GetLoadType() == AssetBundleLoadType::UnityCache &&
+        NetworkingCore::Misc::Extensions::IsServerUrl(wrapper->GetRemoteUri())) {
         co_await requestBundle(wrapper->GetRemoteUri().toString(), name, wrapper->GetHash(), package);
     } else if (!*package) {
         const auto file = Extensions::ToLocalFile(wrapper->GetRemoteUri(), engine().application().persistentDataPath());

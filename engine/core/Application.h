@@ -19,6 +19,7 @@ enum class NetworkReachability { NotReachable, ViaCarrierDataNetwork, ViaLocalAr
 //   <device>/prefs.db  the preference store
 //   <device>/cache     the content-package cache
 //   <device>/assets    the read-only assets of the build
+//   <device>/partial   downloads under way (no URL path can name a file here)
 class Application {
 public:
     explicit Application(std::filesystem::path deviceFolder);
@@ -28,6 +29,7 @@ public:
     std::filesystem::path preferencesFile() const { return device_ / "prefs.db"; }
     std::filesystem::path cachePath() const { return device_ / "cache"; }
     std::filesystem::path streamingAssetsPath() const { return device_ / "assets"; }
+    std::filesystem::path partialDownloadsPath() const { return device_ / "partial"; }
 
     RuntimePlatform platform() const { return platform_; }
     void setPlatform(RuntimePlatform platform) { platform_ = platform; }

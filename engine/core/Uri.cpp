@@ -20,16 +20,38 @@ bool validScheme(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](unsigned char c) { return asciiAlnum(c) || c == '+' || c == '-' || c == '.'; });
 }
 
+// Bytes a URI cannot hold as they are: blanks, controls, non-ASCII and the few ASCII marks
+// that are never part of one. '%' (escapes already written) and '\\' stay as written.
+bool needsEscape(unsigned char c) {
+    return c <= 0x20 || c >= 0x7f || std::string_view("\"<>^`{|}").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
 }  // namespace
 
-std::optional<Uri> Uri::parse(std::string_view text) {
+std::optional<Uri> Uri::parse(std::string_view written) {
     Uri u;
+    const std::string_view text = Strings::trim(written);
     auto colon = text.find("://");
     if (colon == std::string_view::npos || !validScheme(text.substr(0, colon))) return std::nullopt;
-    if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; })) return std::nullopt;
-    u.text_ = std::string(text);
-    u.scheme_ = Strings::lower(text.substr(0, colon));
-    std::string_view rest = text.substr(colon + 3);
+    // As the platform's URI type does, what follows the authority is escaped (a blank
+    // becomes %20); a host with such a byte is no host.
+    const std::size_t authorityEnd = std::min(text.find_first_of("/?#", colon + 3), text.size());
+    if (std::any_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(authorityEnd),
+                    [](unsigned char c) { return needsEscape(c); }))
+        return std::nullopt;
+    u.text_ = std::string(text.substr(0, authorityEnd));
+    for (const char c : text.substr(authorityEnd)) {
+        if (needsEscape(static_cast<unsigned char>(c))) {
+            u.text_.push_back('%');
+            Hex::append(u.text_, static_cast<unsigned char>(c), true);
+        } else {
+            u.text_.push_back(c);
+        }
+    }
+
+    const std::string_view escaped = u.text_;
+    u.scheme_ = Strings::lower(escaped.substr(0, colon));
+    std::string_view rest = escaped.substr(colon + 3);
 
     auto hashPos = rest.find('#');
     if (hashPos != std::string_view::npos) {

@@ -128,4 +128,10 @@ bool JsonReader::read(std::string_view json, void* record, const JsonValueType& 
     return true;
 }
 
+bool JsonReader::isJson(std::string_view json) {
+    element root;
+    const char* text = json.empty() ? "" : json.data();
+    return threadParser().parse(text, json.size()).get(root) == simdjson::SUCCESS;
+}
+
 }  // namespace engine

@@ -26,6 +26,8 @@ class JsonReader {
 public:
     // type must describe a record (Kind::Record) of the object at record.
     static bool read(std::string_view json, void* record, const JsonValueType& type);
+    // Whether the text is one JSON value (of any type); logs nothing.
+    static bool isJson(std::string_view json);
 };
 
 }  // namespace engine

@@ -33,6 +33,8 @@ public:
         return JsonReader::read(json, std::addressof(record), jsonValueTypeOf<T>());
     }
 
+    // Whether the text parses as JSON at all (any value); logs nothing.
+    static bool IsJson(std::string_view json) { return JsonReader::isJson(json); }
     // Every field of the record, compact or, when pretty, indented one value per line.
     template <JsonRecord T>
     static std::string ToJson(const T& record, bool pretty = false) {

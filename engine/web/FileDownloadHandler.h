@@ -7,13 +7,21 @@
 
 namespace engine {
 
-// Writes the body to a file as it arrives. The bytes go to "<target>.part" first and the
-// file takes its name only once the transfer has succeeded, so the target name never holds
-// a partial body: not after a failure or an abort (the part file is removed), and not after
-// the process was killed mid-transfer. Missing parent folders are created.
+// Writes the body to a file as it arrives. The bytes go to a temporary file first and the
+// file takes its name only once the transfer has succeeded and the bytes are on the disk,
+// so the target name never holds a partial body: not after a failure or an abort (only the
+// temporary file is removed; an old file under the target name stays), not after the
+// process was killed mid-transfer, and not after a power loss. Missing parent folders are
+// created.
+//
+// Temporary files live in the device's partial-downloads folder (outside the folder that
+// mirrors URL paths, so no URL can name one), each under a name of its own:
+// "<pid>-<n>.part". Those a killed process left behind are removed by the next handler that
+// starts there.
 class FileDownloadHandler : public DownloadHandler {
 public:
-    explicit FileDownloadHandler(std::filesystem::path target);
+    // partFolder empty: the running engine's partial-downloads folder.
+    explicit FileDownloadHandler(std::filesystem::path target, std::filesystem::path partFolder = {});
     ~FileDownloadHandler() override;
     FileDownloadHandler(const FileDownloadHandler&) = delete;
     FileDownloadHandler& operator=(const FileDownloadHandler&) = delete;
@@ -25,12 +33,18 @@ public:
     std::size_t receiveBufferSize() const override { return 512 * 1024; }
 
     const std::filesystem::path& target() const { return target_; }
-    std::filesystem::path partFile() const;
+    // The temporary file of the transfer under way; empty before start() and after it ended.
+    const std::filesystem::path& partFile() const { return part_; }
+
+    // Removes the temporary files of processes that no longer run from the folder.
+    static void removeStaleParts(const std::filesystem::path& partFolder);
 
 private:
     void close();
 
     std::filesystem::path target_;
+    std::filesystem::path partFolder_;
+    std::filesystem::path part_;
     std::FILE* file_ = nullptr;
 };
 

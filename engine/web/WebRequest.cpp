@@ -80,7 +80,8 @@ std::string resolveUrl(const Application& application, const std::string& url, s
     } else if (uri->host().empty()) {
         return "Malformed URL";
     }
-    resolved = url;
+    // Escaped as a URI holds it: a blank in a path goes out as %20.
+    resolved = uri->toString();
     return {};
 }
 
@@ -231,6 +232,10 @@ bool WebRequest::prepareTransfer() {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::numeric_limits<int>::max()));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    // HTTP/2 where a TLS server offers it; a transfer waits for a connection it can share
+    // rather than opening one of its own.
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+    curl_easy_setopt(easy, CURLOPT_PIPEWAIT, 1L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebRequest::onHeader);

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "engine/core/Engine.h"
+#include "engine/settings/Settings.h"
 #include "engine/web/WebRequest.h"
 
 namespace engine {
@@ -24,6 +25,17 @@ WebRequestManager::WebRequestManager(Engine& engine) : engine_(engine) {
     curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_SOCKETDATA, this);
     curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_TIMERFUNCTION, &WebRequestManager::onTimer);
     curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_TIMERDATA, this);
+    // Servers serve a few connections at a time and keep each open for a while: a connection
+    // per request in flight (a start-up sends 1,500 at once) waits for the server far longer
+    // than a few reused ones. Transfers beyond the caps wait in the order they were sent;
+    // over TLS a server that speaks HTTP/2 carries them all on one connection.
+    const auto& settings = Settings::shared();
+    hostCap_ = std::max(1, settings.getInt(MAX_HOST_CONNECTIONS_SETTING, MAX_HOST_CONNECTIONS_DEFAULT));
+    totalCap_ = std::max(1, settings.getInt(MAX_TOTAL_CONNECTIONS_SETTING, MAX_TOTAL_CONNECTIONS_DEFAULT));
+    curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(hostCap_));
+    curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(totalCap_));
+    curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAXCONNECTS, static_cast<long>(totalCap_));
+    curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
     engine_.addPump(this);
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -21,8 +22,15 @@ class WebRequest;
 // completions. The transfer library tells which sockets to watch; they sit in an epoll set,
 // so a thousand idle connections cost nothing per frame. Requests hold a pointer back to
 // it; it holds the requests it runs until they are done. No threads of its own.
+// Connections are capped per host and in total (settings, read when the manager is made)
+// and kept open for reuse; transfers beyond the caps wait in the order they were sent.
 class WebRequestManager : public FramePump {
 public:
+    static constexpr std::string_view MAX_HOST_CONNECTIONS_SETTING = "web.max_host_connections";
+    static constexpr int MAX_HOST_CONNECTIONS_DEFAULT = 8;
+    static constexpr std::string_view MAX_TOTAL_CONNECTIONS_SETTING = "web.max_total_connections";
+    static constexpr int MAX_TOTAL_CONNECTIONS_DEFAULT = 64;
+
     explicit WebRequestManager(Engine& engine);
     ~WebRequestManager() override;
     WebRequestManager(const WebRequestManager&) = delete;
@@ -35,6 +43,8 @@ public:
     void wait(std::chrono::nanoseconds maxWait) override;
 
     std::size_t runningCount() const { return running_.size(); }
+    int hostConnectionCap() const { return hostCap_; }
+    int totalConnectionCap() const { return totalCap_; }
 
 private:
     friend class WebRequest;
@@ -55,6 +65,8 @@ private:
     int epoll_ = -1;
     std::optional<TimePoint> timer_;
     bool waited_ = false;
+    int hostCap_ = MAX_HOST_CONNECTIONS_DEFAULT;
+    int totalCap_ = MAX_TOTAL_CONNECTIONS_DEFAULT;
     std::unordered_map<WebRequest*, std::shared_ptr<WebRequest>> running_;
     std::vector<std::shared_ptr<WebRequest>> ended_;
 };

@@ -195,8 +195,8 @@ TEST_F(DownloadTest, ManagerAbortEndsEveryActiveBatchAsAborted) {
 }
 
 TEST_F(DownloadTest, JobOutcomeAfterSeveralRequests) {
-    // First failure: (job, false) and an abort; the remaining request reports (job, false)
-    // again and the 100 %; a later success does not make the job good again.
+    // A failed request makes the job faulty without ending the others: the job reports once,
+    // after the last one, as failed; a later success does not make it good again.
     auto job = std::make_shared<ScriptedJob>(manager, 10, 3);
     std::vector<bool> results;
     std::vector<int> percents;
@@ -204,16 +204,27 @@ TEST_F(DownloadTest, JobOutcomeAfterSeveralRequests) {
     job->SetProgressCallback([&](Job&, int p) { percents.push_back(p); });
     job->Send();
     job->complete(true);
-    EXPECT_TRUE(results.empty());
     job->complete(false);
+    EXPECT_TRUE(results.empty());
+    EXPECT_FALSE(job->isAborted());
+    job->complete(true);
     EXPECT_EQ(results, std::vector<bool>{false});
-    EXPECT_TRUE(job->isAborted());
-    EXPECT_TRUE(job->GetContentRequests().empty());
-    job->complete(true);  // a request that was already done when the job aborted
-    EXPECT_EQ(results, (std::vector<bool>{false, false}));
     EXPECT_EQ(percents, std::vector<int>{100});
     EXPECT_TRUE(job->isFaulty());
     EXPECT_TRUE(job->isDone());
+
+    // An aborted job reports at its next completion, once; the requests still coming in
+    // after that say nothing more.
+    auto aborted = std::make_shared<ScriptedJob>(manager, 10, 3);
+    std::vector<bool> abortedResults;
+    aborted->onResult([&](Job&, bool ok) { abortedResults.push_back(ok); });
+    aborted->Send();
+    aborted->abort();
+    EXPECT_TRUE(aborted->GetContentRequests().empty());
+    aborted->complete(false);
+    aborted->complete(true);
+    EXPECT_EQ(abortedResults, std::vector<bool>{false});
+    EXPECT_TRUE(aborted->isFaulty());
 }
 
 TEST(JobPercentTest, FractionsGoThroughSevenSignificantDigits) {

@@ -13,6 +13,7 @@
 #include "networkingcore/Extensions.h"
 #include "tests/networkingcore/ClientProcess.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/PartialDownloads.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -97,11 +98,7 @@ TEST(CrashRecoveryTest, AKilledBatchLeavesNothingPartialAndCompletesWhenRepeated
     const auto until = std::chrono::steady_clock::now() + 60s;
     bool midway = false;
     while (!midway && std::chrono::steady_clock::now() < until) {
-        midway = true;
-        for (int i = kFiles - kStalled; i < kFiles; ++i) {
-            midway = midway && std::filesystem::exists(mirror(i).string() + ".part") &&
-                     std::filesystem::file_size(mirror(i).string() + ".part") > 0;
-        }
+        midway = testsupport::PartialDownloads::holding(device.path(), 1) >= static_cast<std::size_t>(kStalled);
         std::this_thread::sleep_for(20ms);
     }
     ASSERT_TRUE(midway) << engine::FileSystem::readText(log).value_or("");
@@ -132,10 +129,10 @@ TEST(CrashRecoveryTest, AKilledBatchLeavesNothingPartialAndCompletesWhenRepeated
     ASSERT_GT(second, 0);
     ASSERT_EQ(clientprocess::waitForExit(second, 120s), 0) << engine::FileSystem::readText(log).value_or("");
     EXPECT_EQ(integrityCheck(prefsDb), "ok");
+    EXPECT_TRUE(testsupport::PartialDownloads::of(device.path()).empty()) << "the killed run's leftovers are gone";
     for (int i = 0; i < kFiles; ++i) {
         SCOPED_TRACE(path(i));
         EXPECT_EQ(engine::FileSystem::readText(mirror(i)), fileContent(i));
-        EXPECT_FALSE(std::filesystem::exists(mirror(i).string() + ".part"));
         // A file renamed just before the kill may have missed its stamps; what was fetched now has them.
         if (getsFor(server, path(i)) > 0) {
             EXPECT_NE(storedValue(prefsDb, server.url(path(i))), "");

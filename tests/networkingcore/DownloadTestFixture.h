@@ -16,6 +16,7 @@
 #include "engine/prefs/Preferences.h"
 #include "networkingcore/DownloadManager.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/PartialDownloads.h"
 #include "tests/support/TempDir.h"
 
 namespace downloadtest {
@@ -85,6 +86,8 @@ protected:
 
     engine::Preferences& prefs() { return engine::Preferences::of(*engine); }
     std::filesystem::path files() const { return device.path() / "files"; }
+    // Whether a download is under way: its temporary file is in the device's own folder.
+    bool partsUnderWay() const { return !testsupport::PartialDownloads::of(device.path()).empty(); }
     // Serves content under the path (relative to the served folder) and returns its URL.
     std::string serve(const std::string& path, const std::string& content) {
         served.write(path.substr(1), content);

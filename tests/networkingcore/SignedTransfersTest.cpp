@@ -92,7 +92,8 @@ TEST_F(SignedTransfersTest, UploadCountAndDownloadAreSignedAndAccepted) {
     server.route("GET", "/v2/routes", testsupport::Reply{.body = "[]"});
     const std::string plain = server.url("/v2/routes");
     const Outcome replies = run({std::make_shared<PlayerPrefsJob>(
-        manager, std::vector<engine::Uri>{engine::Uri(keyUrl(keys[0])), engine::Uri(plain)})});
+        manager, std::vector<engine::Uri>{engine::Uri(keyUrl(keys[0])), engine::Uri(plain)}, nullptr,
+        PlayerPrefsJob::Reply::Text)});
     EXPECT_TRUE(replies.success);
     EXPECT_EQ(prefs().getString(keyUrl(keys[0])).substr(0, 9), "bytes of ");
     // Only storage URLs are signed: the identity never goes to another server.
@@ -109,12 +110,13 @@ TEST_F(SignedTransfersTest, AWrongSecretFailsThroughTheJobs) {
     EXPECT_FALSE(up.success);
     EXPECT_TRUE(engine::Log::contains("HTTP/1.1 403 Forbidden", engine::LogLevel::Error));
 
-    // The count is refused, so the download never starts.
+    // The server refuses the count and the download: that file fails, nothing is aborted.
     const auto file = files() / "media/kept.txt";
     auto get = download("media/kept.txt", file);
     get->OverrideAWSIdentity(wrong);
     const Outcome down = run({get}, true);
-    EXPECT_TRUE(down.aborted);
+    EXPECT_FALSE(down.success);
+    EXPECT_FALSE(down.aborted);
     EXPECT_FALSE(std::filesystem::exists(file));
 
     std::vector<bool> results;

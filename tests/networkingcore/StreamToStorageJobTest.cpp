@@ -63,7 +63,7 @@ TEST_F(StreamToStorageTest, DownloadsCountsAndStampsEveryFile) {
     EXPECT_EQ(results, std::vector<bool>{true});
     EXPECT_EQ(FileSystem::readText(fileA), a);
     EXPECT_EQ(FileSystem::readText(fileB), b);
-    EXPECT_FALSE(std::filesystem::exists(fileA.string() + ".part"));
+    EXPECT_FALSE(partsUnderWay());
 
     // The URL carries the invariant UTC stamp that the next check reads, the full path the
     // culture's own text.
@@ -134,13 +134,12 @@ TEST_F(StreamToStorageTest, TwoEntriesForOneFileGiveOneDownload) {
 }
 
 TEST_F(StreamToStorageTest, CountingFailuresAbortBeforeAnythingIsDownloaded) {
+    // No usable reply to a HEAD: the network or the server is broken, so nothing is fetched.
     struct Case {
         const char* name;
         Reply head;
     };
     const std::vector<Case> cases = {
-        {"not found", Reply{.status = 404}},
-        {"server error", Reply{.status = 500}},
         {"no Content-Length", Reply{.body = "body", .fault = Fault::NoContentLength}},
         {"dropped", Reply{.body = "body", .fault = Fault::Drop}},
         {"length not a number", Reply{.headers = {{"Content-Length", "lots"}}}},
@@ -164,33 +163,75 @@ TEST_F(StreamToStorageTest, CountingFailuresAbortBeforeAnythingIsDownloaded) {
         EXPECT_TRUE(results.empty());  // an aborted job is not reported as a success
         EXPECT_FALSE(std::filesystem::exists(files() / "bad.bin"));
     }
-    EXPECT_TRUE(engine::Log::contains(":HEAD", engine::LogLevel::Error));
+    EXPECT_TRUE(engine::Log::contains("Cannot count the bytes of " + server.url("/bad.bin"), engine::LogLevel::Error));
 }
 
-TEST_F(StreamToStorageTest, FirstFailureCancelsTheOtherFilesAndRemovesTheirParts) {
-    failGet("/first.bin", 5000, Reply{.status = 404, .delay = 300ms});
+TEST_F(StreamToStorageTest, AFileTheServerDoesNotHaveFailsAloneAndTheOthersArrive) {
+    // An HTTP error status is a fault of that file: it is named with its status (the token
+    // masked), its old copy stays, and the other files of the job are fetched.
+    struct Case {
+        const char* name;
+        Reply head;
+        Reply get;
+    };
+    const std::vector<Case> cases = {
+        {"HEAD and GET 404", Reply{.status = 404}, Reply{.status = 404}},
+        {"server error on the GET", Reply{.body = "12345"}, Reply{.status = 500, .body = "broken"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Log::clearCaptured();
+        server.clearRoutes();
+        device.write("files/gone.bin", "old copy");
+        const std::string good = serve("/good.bin", "0123456789");
+        server.route("GET", "/gone.bin", c.get);
+        server.route("HEAD", "/gone.bin", c.head);  // the later route wins
+        const std::string gone = server.url("/gone.bin?access_token=secret-token");
+        std::filesystem::remove(files() / "good.bin");
+        auto j = job({{files() / "gone.bin", at(gone)}, {files() / "good.bin", at(good)}}, true);
+        const Outcome outcome = run({j}, true);
+        EXPECT_FALSE(outcome.success);
+        EXPECT_FALSE(outcome.aborted);
+        EXPECT_EQ(outcome.bytesNeeded, c.head.status == 404 ? 10 : 15);
+        EXPECT_TRUE(j->isMissingFilesOnly());
+        EXPECT_EQ(j->missingFiles(), std::vector<std::string>{server.url("/gone.bin?access_token=***")});
+        EXPECT_EQ(FileSystem::readText(files() / "good.bin"), "0123456789");
+        EXPECT_EQ(FileSystem::readText(files() / "gone.bin"), "old copy");
+        EXPECT_EQ(prefs().getString(gone), "");
+        EXPECT_TRUE(engine::Log::contains("Download failed: " + server.url("/gone.bin?access_token=***") + ": HTTP/1.1 " +
+                                              std::to_string(c.get.status),
+                                          engine::LogLevel::Error));
+        EXPECT_FALSE(engine::Log::contains("secret-token"));
+    }
+}
+
+TEST_F(StreamToStorageTest, ABrokenConnectionCancelsTheOtherFilesAndKeepsTheirOldCopies) {
+    failGet("/first.bin", 5000, Reply{.delay = 300ms, .fault = Fault::Drop});
     const std::string second = content(4'000'000, 's');
     served.write("second.bin", second);
     server.route("GET", "/second.bin", Reply{.file = "second.bin", .fault = Fault::Stall});
     server.route("HEAD", "/second.bin", Reply{.file = "second.bin"});
+    const auto firstFile = files() / "first.bin";
     const auto secondFile = files() / "second.bin";
+    device.write("files/first.bin", "old first");
+    device.write("files/second.bin", "old second");
     std::vector<bool> results;
-    auto j = job({{files() / "first.bin", at(server.url("/first.bin"))}, {secondFile, at(server.url("/second.bin"))}},
-                 false, [&](Job&, bool ok) { results.push_back(ok); });
+    auto j = job({{firstFile, at(server.url("/first.bin"))}, {secondFile, at(server.url("/second.bin"))}}, true,
+                 [&](Job&, bool ok) { results.push_back(ok); });
 
     auto outcome = start({j});
-    // The second file is on its way under its part name, never under its own.
-    ASSERT_TRUE(engine->runUntil([&] { return std::filesystem::exists(secondFile.string() + ".part"); }, 10));
-    EXPECT_FALSE(std::filesystem::exists(secondFile));
+    // The second file is on its way in the temporary folder, never under its own name.
+    ASSERT_TRUE(engine->runUntil([&] { return partsUnderWay(); }, 10));
+    EXPECT_EQ(FileSystem::readText(secondFile), "old second");
     ASSERT_TRUE(finish(*outcome));
     EXPECT_FALSE(outcome->success);
     EXPECT_TRUE(outcome->aborted);
-    ASSERT_FALSE(results.empty());
-    for (bool ok : results) EXPECT_FALSE(ok);
-    EXPECT_FALSE(std::filesystem::exists(secondFile));
-    EXPECT_FALSE(std::filesystem::exists(secondFile.string() + ".part"));
-    EXPECT_FALSE(std::filesystem::exists(files() / "first.bin"));
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_FALSE(partsUnderWay());
+    EXPECT_EQ(FileSystem::readText(firstFile), "old first");
+    EXPECT_EQ(FileSystem::readText(secondFile), "old second");
     EXPECT_EQ(prefs().getString(server.url("/second.bin")), "");
+    EXPECT_TRUE(engine::Log::contains("Download failed: " + server.url("/first.bin"), engine::LogLevel::Error));
 }
 
 TEST_F(StreamToStorageTest, BrokenBodiesLeaveNoFileAndNoStamp) {
@@ -205,7 +246,8 @@ TEST_F(StreamToStorageTest, BrokenBodiesLeaveNoFileAndNoStamp) {
         const Outcome outcome = run({job({{file, at(server.url("/broken.bin"))}}, true)});
         EXPECT_FALSE(outcome.success);
         EXPECT_FALSE(std::filesystem::exists(file));
-        EXPECT_FALSE(std::filesystem::exists(file.string() + ".part"));
+        EXPECT_FALSE(partsUnderWay());
+        EXPECT_TRUE(engine::Log::contains("Download failed: " + server.url("/broken.bin"), engine::LogLevel::Error));
         EXPECT_EQ(prefs().getString(server.url("/broken.bin")), "");
         EXPECT_EQ(prefs().getString(StreamToStorageJob::FullPathOf(file)), "");
     }
@@ -219,13 +261,16 @@ TEST_F(StreamToStorageTest, AnOldFileStaysWholeUntilTheNewOneHasArrived) {
     server.route("GET", "/route/map.bin", Reply{.file = "route/map.bin", .fault = Fault::Stall});
     server.route("HEAD", "/route/map.bin", Reply{.file = "route/map.bin"});
     auto outcome = start({job({{file, at(server.url("/route/map.bin"))}}, true)});
-    ASSERT_TRUE(engine->runUntil([&] { return std::filesystem::exists(file.string() + ".part"); }, 10));
+    ASSERT_TRUE(engine->runUntil([&] { return partsUnderWay(); }, 10));
     engine->step(5);
     EXPECT_EQ(FileSystem::readText(file), "old complete file");
     manager->Abort();
     ASSERT_TRUE(finish(*outcome));
     EXPECT_TRUE(outcome->aborted);
-    EXPECT_FALSE(std::filesystem::exists(file.string() + ".part"));
+    EXPECT_FALSE(partsUnderWay());
+    // A cancelled refresh leaves the old file and its stamp as they were.
+    engine->step(3);
+    EXPECT_EQ(FileSystem::readText(file), "old complete file");
 
     server.clearRoutes();
     EXPECT_TRUE(run({job({{file, at(server.url("/route/map.bin"))}}, true)}).success);

@@ -215,6 +215,8 @@ struct FixtureServer::State {
     std::vector<Route> routes;
     std::vector<Injection> injections;
     std::vector<RecordedRequest> requests;
+    std::size_t atOnce = 0;
+    std::size_t mostAtOnce = 0;
     std::shared_ptr<std::atomic<bool>> stopping = std::make_shared<std::atomic<bool>>(false);
 
     void handle(const httplib::Request& req, httplib::Response& res) {
@@ -226,12 +228,14 @@ struct FixtureServer::State {
         if (mark != std::string::npos) record.query = target.substr(mark + 1);
         for (const auto& [key, value] : req.headers) record.headers.emplace_back(key, value);
         record.body = req.body;
+        record.remotePort = req.remote_port;
 
         Reply reply;
         bool canned = false;
         {
             std::lock_guard lock(mutex);
             requests.push_back(record);
+            mostAtOnce = std::max(mostAtOnce, ++atOnce);
             recorded.notify_all();
             // Later routes override earlier ones; a route with a query beats one without.
             const Route* best = nullptr;
@@ -267,6 +271,14 @@ struct FixtureServer::State {
             reply.body = "Not Found";
         }
         if (!body) body = std::make_shared<Body>(reply.body);
+        // Counted until the reply has been handed over (a stalled one stays counted).
+        struct Leaving {
+            State& state;
+            ~Leaving() {
+                std::lock_guard lock(state.mutex);
+                --state.atOnce;
+            }
+        } leaving{*this};
 
         if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
         if (reply.fault == Fault::Drop) {
@@ -363,6 +375,11 @@ std::vector<RecordedRequest> FixtureServer::requests() const {
 std::size_t FixtureServer::requestCount() const {
     std::lock_guard lock(state_->mutex);
     return state_->requests.size();
+}
+
+std::size_t FixtureServer::mostAtOnce() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->mostAtOnce;
 }
 
 void FixtureServer::clearRequests() {

@@ -40,6 +40,7 @@ struct RecordedRequest {
     std::string query;  // as sent, without "?"
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    int remotePort = 0;  // the client's port: one value per connection
 
     // First value of the header, names compared case-insensitively; empty when absent.
     std::string header(std::string_view name) const;
@@ -75,6 +76,8 @@ public:
 
     std::vector<RecordedRequest> requests() const;
     std::size_t requestCount() const;
+    // The most requests that were being handled at one time.
+    std::size_t mostAtOnce() const;
     void clearRequests();
     // Waits until at least count requests have been recorded; false when the time ran out.
     bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;

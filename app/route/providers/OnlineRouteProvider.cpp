@@ -112,11 +112,12 @@ std::string OnlineRouteProvider::storedReply(const std::string& url) {
     return engine::Preferences::current().getString(engine::Uri(url).toString());
 }
 
-OnlineRouteProvider::JobPtr OnlineRouteProvider::jsonFetch(const std::string& url, JobCallback onDone) {
+OnlineRouteProvider::JobPtr OnlineRouteProvider::jsonFetch(const std::string& url, JobCallback onDone,
+                                                       DM::Jobs::PlayerPrefsJob::Reply reply) {
     DM::Jobs::Job::ResultCallback result;
     if (onDone) result = [onDone = std::move(onDone)](DM::Jobs::Job&, bool success) { onDone(success); };
     return std::make_shared<DM::Jobs::PlayerPrefsJob>(m_DownloadManager.get(), std::vector<engine::Uri>{engine::Uri(url)},
-                                                      std::move(result));
+                                                      std::move(result), reply);
 }
 
 engine::Routine OnlineRouteProvider::runBatch(std::vector<JobPtr> jobs, BatchCallback completed,
@@ -376,7 +377,7 @@ engine::Routine OnlineRouteProvider::getDetailsForRoute(QuonApp& app, RouteObjec
             } else {
                 engine::Log::error("Something went wrong getting the route line " + RequestLog::masked(url));
             }
-        }));
+        }, DM::Jobs::PlayerPrefsJob::Reply::Text));
     }
     const std::string poisUrl = requestUrl(API_POIS_FOR_ROUTE, token, r.id, locale());
     jobs.push_back(jsonFetch(poisUrl, [weak, route = &r, poisUrl](bool success) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/route/providers/AbstractRouteProvider.h"
+#include "networkingcore/PlayerPrefsJob.h"
 #include "engine/core/Component.h"
 #include "networkingcore/StreamToStorageJob.h"
 
@@ -55,7 +56,10 @@ private:
 
     // One JSON fetch of the URL; onDone (when given) runs when the job ends, after the
     // reply is stored.
-    JobPtr jsonFetch(const std::string& url, JobCallback onDone);
+    // The route line is a script, not JSON: it is fetched and stored as text.
+    JobPtr jsonFetch(const std::string& url, JobCallback onDone,
+                     RerivavOveda::NetworkingCore::DownloadManagement::Jobs::PlayerPrefsJob::Reply reply =
+                         RerivavOveda::NetworkingCore::DownloadManagement::Jobs::PlayerPrefsJob::Reply::Json);
     // Runs the jobs as one batch of the download manager and waits for it.
     engine::Routine runBatch(std::vector<JobPtr> jobs, BatchCallback completed, ProgressCallback progress = {},
                              VerifyBytesCallback verifyBytes = {});

@@ -240,7 +240,7 @@ TEST_F(OnlineRouteProviderTest, RepliesAreStoredUnderTheirUrlsAndStatus400Counts
         {"400", Reply{.status = 400, .body = R"({"message": "unknown app"})"}, "{}", true, 0},
         {"500", Reply{.status = 500, .body = "oops"}, std::nullopt, false, 0},
         {"dropped", Reply{.body = "{}", .fault = Fault::Drop}, std::nullopt, false, 0},
-        {"not json", Reply{.body = "<html>"}, "<html>", false, 0},
+        {"not json", Reply{.body = "<html>"}, std::nullopt, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,6 +264,16 @@ TEST_F(OnlineRouteProviderTest, RepliesAreStoredUnderTheirUrlsAndStatus400Counts
             EXPECT_EQ(prefs().getString(key), *c.stored);
         }
     }
+
+    // A 200 page that is no JSON (a captive portal's) leaves the good copy in place.
+    const std::string good = R"({"app": {"id": 7, "bundle_id": "com.quon.sample"}})";
+    prefs().setString(key, good);
+    server.clearRoutes();
+    server.route("GET", "/v2/appid", Reply{.body = "<html><body>Log in to the hotel wifi</body></html>"});
+    std::optional<bool> ok;
+    ASSERT_TRUE(run(provider->getApp("com.quon.sample", [&](bool o, std::shared_ptr<AppHolder>) { ok = o; })));
+    EXPECT_EQ(ok, false);
+    EXPECT_EQ(prefs().getString(key), good);
 }
 
 TEST_F(OnlineRouteProviderTest, RoutesForUserAreAlsoStoredForTheLoginRestore) {

@@ -33,6 +33,7 @@
 #include "tests/app/route/RouteLookup.h"
 #include "tests/networkingcore/ClientProcess.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/PartialDownloads.h"
 #include "tests/support/TempDir.h"
 #include "tools/sample-server/lib/SampleServer.h"
 
@@ -167,7 +168,7 @@ protected:
 
 TEST_F(RouteDownloadCrashTest, AKilledRouteDownloadIsNotTakenAsPresentAndCompletesWhenRepeated) {
     const std::filesystem::path stalled = local(STALLED_PATH);
-    const std::filesystem::path part = stalled.string() + ".part";
+    const auto underWay = [&] { return !testsupport::PartialDownloads::of(device.path()).empty(); };
 
     // Killed while the stalled texture is halfway in.
     const pid_t first = startClient();
@@ -178,10 +179,10 @@ TEST_F(RouteDownloadCrashTest, AKilledRouteDownloadIsNotTakenAsPresentAndComplet
         return n;
     };
     const auto until = std::chrono::steady_clock::now() + 60s;
-    while (!(stalledGets() > 0 && std::filesystem::exists(part)) && std::chrono::steady_clock::now() < until) {
+    while (!(stalledGets() > 0 && underWay()) && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(20ms);
     }
-    ASSERT_TRUE(std::filesystem::exists(part)) << clientOutput();
+    ASSERT_TRUE(underWay()) << clientOutput();
     std::this_thread::sleep_for(200ms);  // the first half of the body arrives meanwhile
     ASSERT_EQ(kill(first, SIGKILL), 0);
     ASSERT_EQ(waitpid(first, nullptr, 0), first);

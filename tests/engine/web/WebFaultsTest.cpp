@@ -119,7 +119,7 @@ TEST_F(WebTest, AFailedFileDownloadLeavesNothingUnderTheTargetName) {
         ASSERT_TRUE(finish(*request));
         EXPECT_NE(request->result(), WebRequestResult::Success);
         EXPECT_FALSE(std::filesystem::exists(target));
-        EXPECT_FALSE(std::filesystem::exists(target.string() + ".part"));
+        EXPECT_TRUE(noPartialDownloads());
     }
 }
 
@@ -128,12 +128,12 @@ TEST_F(WebTest, AbortStopsAtOnceAndRemovesThePartialFile) {
     server.route("GET", "/stall", Reply{.file = "stalling.bin", .fault = Fault::Stall});
     const auto target = device / "files" / "stall.bin";
     auto request = WebRequest::get(server.url("/stall"));
-    auto handler = std::make_unique<FileDownloadHandler>(target);
-    const auto part = handler->partFile();
-    request->setDownloadHandler(std::move(handler));
+    request->setDownloadHandler(std::make_unique<FileDownloadHandler>(target));
     int calls = 0;
     request->completed.addListener([&] { ++calls; });
     request->send();
+    const auto part = request->downloadHandlerAs<FileDownloadHandler>()->partFile();
+    EXPECT_EQ(part.parent_path(), device / "partial") << "no URL path can name a temporary file";
     ASSERT_TRUE(engine->runUntil([&] { return request->downloadedBytes() >= 100000; }, 20.0));
     EXPECT_FALSE(request->isDone());
     EXPECT_TRUE(std::filesystem::exists(part)) << "bytes are written as they arrive";
@@ -160,7 +160,7 @@ TEST_F(WebTest, DisposingARunningFileDownloadRemovesThePartialFile) {
     request->send();
     ASSERT_TRUE(engine->runUntil([&] { return request->downloadedBytes() > 0; }, 20.0));
     request->dispose();
-    EXPECT_FALSE(std::filesystem::exists(target.string() + ".part"));
+    EXPECT_TRUE(noPartialDownloads());
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 

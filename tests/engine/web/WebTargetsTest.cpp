@@ -39,7 +39,7 @@ TEST_F(WebTest, AFileDownloadTakesItsNameOnlyWhenComplete) {
     EXPECT_EQ(request->downloadedBytes(), body.size());
     EXPECT_EQ(request->text(), "") << "the body went to the file";
     EXPECT_EQ(readFile(target), body);
-    EXPECT_FALSE(std::filesystem::exists(target.string() + ".part"));
+    EXPECT_TRUE(noPartialDownloads());
 }
 
 TEST_F(WebTest, AFileThatCannotBeWrittenIsADataProcessingError) {

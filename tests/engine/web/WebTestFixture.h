@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/web/WebRequest.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/PartialDownloads.h"
 #include "tests/support/TempDir.h"
 
 // An engine on a real, paced clock and a fixture server serving a folder of its own.
@@ -27,6 +28,8 @@ protected:
     bool finish(const engine::WebRequest& request, double seconds = 20.0) {
         return engine->runUntil([&] { return request.isDone(); }, seconds);
     }
+    // No download is under way or left behind in the device's temporary folder.
+    bool noPartialDownloads() const { return testsupport::PartialDownloads::of(device.path()).empty(); }
     std::shared_ptr<engine::WebRequest> fetch(const std::string& pathOrUrl) {
         auto request = engine::WebRequest::get(pathOrUrl.front() == '/' ? server.url(pathOrUrl) : pathOrUrl);
         request->send();
