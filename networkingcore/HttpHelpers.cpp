@@ -5,7 +5,8 @@
 namespace RerivavOveda::NetworkingCore::AWSUtilities {
 
 std::string HttpHelpers::UrlEncode(std::string_view text, bool isPath) {
-    return engine::Uri::escapeDataString(text, isPath ? "/:" : "");
+    // A path keeps its "/" only: the storage service encodes ':' in its canonical path.
+    return engine::Uri::escapeDataString(text, isPath ? "/" : "");
 }
 
 }  // namespace RerivavOveda::NetworkingCore::AWSUtilities

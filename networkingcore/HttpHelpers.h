@@ -12,7 +12,8 @@ public:
     HttpHelpers() = delete;
 
     // Percent-encodes every UTF-8 byte except ASCII letters, digits and "-_.~" (and, for a
-    // path, "/" and ":") as "%" + two upper-case hexadecimal digits.
+    // path, "/") as "%" + two upper-case hexadecimal digits; ':' in a path becomes %3A, as the
+    // storage service derives its canonical path.
     static std::string UrlEncode(std::string_view text, bool isPath = false);
 };
 

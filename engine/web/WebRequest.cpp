@@ -208,6 +208,9 @@ WebRequest& WebRequest::send() {
         endEarly(WebRequestResult::ConnectionError, "The transfer could not be created");
         return *this;
     }
+    if (!isFile_) {
+        if (const auto uri = Uri::parse(effectiveUrl_)) hostKey_ = uri->scheme() + "://" + uri->authority();
+    }
     stage_ = Stage::Running;
     manager_->run(shared_from_this());
     return *this;

@@ -112,6 +112,8 @@ private:
     void* easy_ = nullptr;
     void* headerList_ = nullptr;
     std::string effectiveUrl_;
+    std::string hostKey_;      // what the connection caps count by; empty for local files
+    bool inMultiplexer_ = false;
     std::unique_ptr<char[]> errorBuffer_;
     int transferCode_ = 0;
     bool isFile_ = false;

@@ -63,14 +63,68 @@ WebRequestManager& WebRequestManager::of(Engine& engine) {
 void WebRequestManager::run(std::shared_ptr<WebRequest> request) {
     WebRequest* raw = request.get();
     running_.emplace(raw, std::move(request));
-    curl_multi_add_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(raw->easy_));
+    admit(*raw);
+}
+
+bool WebRequestManager::hasRoom(const std::string& host) const {
+    if (activeTotal_ >= totalCap_) return false;
+    const auto found = active_.find(host);
+    return found == active_.end() || found->second < hostCap_;
+}
+
+void WebRequestManager::admit(WebRequest& request) {
+    if (request.hostKey_.empty()) {
+        // Local files take no connection.
+        request.inMultiplexer_ = true;
+        curl_multi_add_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(request.easy_));
+        return;
+    }
+    auto& queue = waiting_[request.hostKey_];
+    if (queue.empty() && hasRoom(request.hostKey_)) {
+        start(request);
+        return;
+    }
+    queue.emplace_back(++sent_, &request);
+}
+
+void WebRequestManager::start(WebRequest& request) {
+    ++active_[request.hostKey_];
+    ++activeTotal_;
+    request.inMultiplexer_ = true;
+    curl_multi_add_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(request.easy_));
+}
+
+void WebRequestManager::release(const std::string& host) {
+    if (host.empty()) return;
+    if (auto found = active_.find(host); found != active_.end() && --found->second <= 0) active_.erase(found);
+    --activeTotal_;
+    // The oldest waiting transfer of a host with room goes next, until the total is full.
+    for (;;) {
+        std::deque<std::pair<std::uint64_t, WebRequest*>>* oldest = nullptr;
+        for (auto& [key, queue] : waiting_) {
+            if (queue.empty() || !hasRoom(key)) continue;
+            if (oldest == nullptr || queue.front().first < oldest->front().first) oldest = &queue;
+        }
+        if (oldest == nullptr) break;
+        WebRequest* next = oldest->front().second;
+        oldest->pop_front();
+        start(*next);
+    }
+    std::erase_if(waiting_, [](const auto& entry) { return entry.second.empty(); });
 }
 
 void WebRequestManager::endLater(std::shared_ptr<WebRequest> request) { ended_.push_back(std::move(request)); }
 
 void WebRequestManager::forget(WebRequest& request) {
-    if (request.easy_ != nullptr && running_.count(&request) != 0)
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(request.easy_));
+    if (request.easy_ != nullptr && running_.count(&request) != 0) {
+        if (request.inMultiplexer_) {
+            curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(request.easy_));
+            request.inMultiplexer_ = false;
+            release(request.hostKey_);
+        } else if (auto queue = waiting_.find(request.hostKey_); queue != waiting_.end()) {
+            std::erase_if(queue->second, [&](const auto& entry) { return entry.second == &request; });
+        }
+    }
     // The caller holds its own reference, so erasing ours does not end the request's life.
     running_.erase(&request);
     for (auto& entry : ended_) {
@@ -156,6 +210,8 @@ void WebRequestManager::collect() {
         raw->transferCode_ = static_cast<int>(message->data.result);
         raw->stage_ = WebRequest::Stage::Ended;
         curl_multi_remove_handle(multi, message->easy_handle);
+        raw->inMultiplexer_ = false;
+        release(raw->hostKey_);
         ended_.push_back(std::move(found->second));
         running_.erase(found);
     }

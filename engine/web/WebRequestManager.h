@@ -2,8 +2,12 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -23,7 +27,10 @@ class WebRequest;
 // so a thousand idle connections cost nothing per frame. Requests hold a pointer back to
 // it; it holds the requests it runs until they are done. No threads of its own.
 // Connections are capped per host and in total (settings, read when the manager is made)
-// and kept open for reuse; transfers beyond the caps wait in the order they were sent.
+// and kept open for reuse. The caps are applied here, to the transfers handed to the
+// multiplexer, so transfers beyond them wait in the order they were sent (the transfer
+// library's own queue does not keep that order) and hold no transfer buffers while they
+// wait. Over TLS, a server that speaks HTTP/2 carries a host's transfers on one connection.
 class WebRequestManager : public FramePump {
 public:
     static constexpr std::string_view MAX_HOST_CONNECTIONS_SETTING = "web.max_host_connections";
@@ -51,6 +58,12 @@ private:
     using TimePoint = std::chrono::steady_clock::time_point;
 
     void run(std::shared_ptr<WebRequest> request);
+    // Hands the transfer to the multiplexer, or queues it behind the caps.
+    void admit(WebRequest& request);
+    void start(WebRequest& request);
+    // A transfer of the host left the multiplexer: the waiting ones move up, oldest first.
+    void release(const std::string& host);
+    bool hasRoom(const std::string& host) const;
     void endLater(std::shared_ptr<WebRequest> request);
     // Takes the request out of the multiplexer and the lists; nothing of it is delivered.
     void forget(WebRequest& request);
@@ -68,6 +81,12 @@ private:
     int hostCap_ = MAX_HOST_CONNECTIONS_DEFAULT;
     int totalCap_ = MAX_TOTAL_CONNECTIONS_DEFAULT;
     std::unordered_map<WebRequest*, std::shared_ptr<WebRequest>> running_;
+    // Per host (scheme://authority; local files have none and are never queued): the
+    // transfers in the multiplexer and those waiting, each with its sending order.
+    std::map<std::string, int> active_;
+    std::map<std::string, std::deque<std::pair<std::uint64_t, WebRequest*>>> waiting_;
+    int activeTotal_ = 0;
+    std::uint64_t sent_ = 0;
     std::vector<std::shared_ptr<WebRequest>> ended_;
 };
 

@@ -37,6 +37,9 @@ protected:
     void dispathContent() override { ++sent; }
 };
 
+// A component of a screen that runs a batch routine for itself.
+class Runner : public engine::ComponentOf<Runner> {};
+
 TEST_F(DownloadTest, EmptyBatchCompletesAsSuccessWithoutAskingOrReporting) {
     bool asked = false;
     Outcome outcome;
@@ -191,6 +194,31 @@ TEST_F(DownloadTest, ManagerAbortEndsEveryActiveBatchAsAborted) {
     ASSERT_TRUE(finish(*b, 5));
     EXPECT_TRUE(a->aborted);
     EXPECT_TRUE(b->aborted);
+    EXPECT_TRUE(manager->activeBatches().empty());
+}
+
+TEST_F(DownloadTest, ACancelWhileBytesAreCountedNeverAsksTheSizeQuestion) {
+    server.route("GET", "/slow.bin", testsupport::Reply{.body = "x", .delay = std::chrono::milliseconds(300)});
+    auto job = std::make_shared<StreamToStorageJob>(
+        manager, StreamToStorageJob::FileList{{files() / "slow.bin", UriWrapper(engine::Uri(server.url("/slow.bin")), 0)}},
+        true);
+    auto outcome = start({job}, true);
+    engine->step(2);
+    manager->Abort();
+    ASSERT_TRUE(finish(*outcome));
+    EXPECT_TRUE(outcome->aborted);
+    engine->runUntil([] { return false; }, 0.6);  // past the time the count would have come
+    EXPECT_FALSE(outcome->bytesNeeded.has_value());
+}
+
+TEST_F(DownloadTest, ABatchWhoseRoutineIsStoppedLeavesTheActiveList) {
+    auto job = std::make_shared<ScriptedJob>(manager, 10);
+    engine::GameObject* host = engine->createGameObject("Screen");
+    auto* runner = host->addComponent<Runner>();
+    runner->startRoutine(manager->yieldBatch({job}, nullptr, nullptr, nullptr));
+    engine->step(2);
+    EXPECT_EQ(manager->activeBatches().size(), 1u);
+    host->setActive(false);  // stops the routines it runs
     EXPECT_TRUE(manager->activeBatches().empty());
 }
 

@@ -27,6 +27,7 @@ TEST(ToLocalFile, MapsThePathUnderTheFolderAndIgnoresHostAndQuery) {
         {"https://other.example.net:8443/uploads/images/poi.png", "/device/files/uploads/images/poi.png"},
         {"https://cdn.example.org/uploads/images/poi.png?v=3&access_token=x", "/device/files/uploads/images/poi.png"},
         {"https://cdn.example.org/a%20b/c.png", "/device/files/a%20b/c.png"},
+        {"https://cdn.example.org/a b/c.png", "/device/files/a%20b/c.png"},
         {"https://cdn.example.org/file.mp3#t=1", "/device/files/file.mp3"},
         {"file:///tmp/sample/route.js", "/device/files/tmp/sample/route.js"},
         // Extra leading slashes never make the result an absolute path of its own.
@@ -136,6 +137,24 @@ TEST(DistinctBy, IsComputedAsItIsWalked) {
     ++it;
     EXPECT_EQ((*it).name, "b");
     EXPECT_EQ(calls, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IsServerUrl, OnlyHttpAndHttpsAreFetchedAndTheRestIsLoggedMasked) {
+    engine::Log::setEcho(false);
+    engine::Log::clearCaptured();
+    EXPECT_TRUE(Extensions::IsServerUrl("https://cdn.example.org/a.png"));
+    EXPECT_TRUE(Extensions::IsServerUrl("HTTP://cdn.example.org/a.png"));
+    for (const char* url : {"file:///etc/passwd?access_token=secret", "jar:file:///app.apk!/assets/a.png",
+                            "ftp://cdn.example.org/a.png", "not a url"}) {
+        EXPECT_FALSE(Extensions::IsServerUrl(url)) << url;
+    }
+    EXPECT_TRUE(engine::Log::contains("Not fetching \"file:///etc/passwd?access_token=***\"", engine::LogLevel::Warning));
+    EXPECT_FALSE(engine::Log::contains("secret"));
+    engine::Log::setEcho(true);
 }
 
 }  // namespace

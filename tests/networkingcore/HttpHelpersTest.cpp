@@ -22,7 +22,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, UrlEncodeTest,
     testing::Values(EncodeCase{"AZaz09-_.~", false, "AZaz09-_.~"},
                     EncodeCase{"/a:b", false, "%2Fa%3Ab"},
-                    EncodeCase{"/a:b", true, "/a:b"},
+                    EncodeCase{"/a:b", true, "/a%3Ab"},
                     EncodeCase{"a b+c", true, "a%20b%2Bc"},
                     EncodeCase{"100%", true, "100%25"},
                     EncodeCase{"k=v&x", false, "k%3Dv%26x"},

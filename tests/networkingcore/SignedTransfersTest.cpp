@@ -73,7 +73,8 @@ protected:
 std::unique_ptr<S3Peer> SignedTransfersTest::peer_;
 
 TEST_F(SignedTransfersTest, UploadCountAndDownloadAreSignedAndAccepted) {
-    const std::vector<std::string> keys = {"content/v3/Android/scenes", "media/route 7/intro clip.txt"};
+    const std::vector<std::string> keys = {"content/v3/Android/scenes", "media/route 7/intro clip.txt",
+                                           "media/tours/12:30 harbour.txt"};
     for (const std::string& key : keys) {
         SCOPED_TRACE(key);
         const std::string content = "bytes of " + key + std::string(70000, '.');
@@ -89,15 +90,26 @@ TEST_F(SignedTransfersTest, UploadCountAndDownloadAreSignedAndAccepted) {
         EXPECT_EQ(engine::FileSystem::readText(file), content);
     }
 
+    // A storage URL's own query is signed with it.
+    const Outcome versioned = run({std::make_shared<StreamToStorageJob>(
+        manager, StreamToStorageJob::FileList{{files() / "versioned", UriWrapper(engine::Uri(keyUrl(keys[2]) + "?v=2"), 0)}},
+        true)}, true);
+    EXPECT_TRUE(versioned.success) << peer_->logs();
+    EXPECT_EQ(engine::FileSystem::readText(files() / "versioned").value_or("").substr(0, 9), "bytes of ");
+
     server.route("GET", "/v2/routes", testsupport::Reply{.body = "[]"});
+    // Its path names the storage domain, its host is another: never signed.
     const std::string plain = server.url("/v2/routes");
+    server.route("GET", "/cdn.localhost/v2/routes", testsupport::Reply{.body = "[]"});
+    const std::string lookalike = server.url("/cdn.localhost/v2/routes");
     const Outcome replies = run({std::make_shared<PlayerPrefsJob>(
-        manager, std::vector<engine::Uri>{engine::Uri(keyUrl(keys[0])), engine::Uri(plain)}, nullptr,
+        manager, std::vector<engine::Uri>{engine::Uri(keyUrl(keys[0])), engine::Uri(plain), engine::Uri(lookalike)}, nullptr,
         PlayerPrefsJob::Reply::Text)});
     EXPECT_TRUE(replies.success);
     EXPECT_EQ(prefs().getString(keyUrl(keys[0])).substr(0, 9), "bytes of ");
     // Only storage URLs are signed: the identity never goes to another server.
-    EXPECT_FALSE(server.requests().back().hasHeader("Authorization"));
+    ASSERT_EQ(server.requestCount(), 2u);
+    for (const auto& request : server.requests()) EXPECT_FALSE(request.hasHeader("Authorization")) << request.path;
 }
 
 TEST_F(SignedTransfersTest, AWrongSecretFailsThroughTheJobs) {

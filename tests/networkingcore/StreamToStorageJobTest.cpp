@@ -5,6 +5,7 @@
 
 #include "engine/core/FileSystem.h"
 #include "engine/culture/DateTimeText.h"
+#include "networkingcore/PlayerPrefsJob.h"
 #include "networkingcore/StreamToStorageJob.h"
 #include "tests/networkingcore/DownloadTestFixture.h"
 
@@ -17,6 +18,7 @@ using engine::DateTimeText;
 using engine::FileSystem;
 using RerivavOveda::NetworkingCore::Classes::UriWrapper;
 using RerivavOveda::NetworkingCore::DownloadManagement::Jobs::Job;
+using RerivavOveda::NetworkingCore::DownloadManagement::Jobs::PlayerPrefsJob;
 using RerivavOveda::NetworkingCore::DownloadManagement::Jobs::StreamToStorageJob;
 using testsupport::Fault;
 using testsupport::Reply;
@@ -309,6 +311,56 @@ TEST_F(StreamToStorageTest, AJobWithNothingToFetchSucceedsAtOnce) {
     EXPECT_TRUE(j->isDone());
     EXPECT_EQ(results, std::vector<bool>{true});
     EXPECT_EQ(server.requestCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StreamToStorageTest, AByteSumThatDoesNotFitFailsTheCountWithoutWrapping) {
+    const std::string huge = "9223372036854775000";  // near 2^63
+    for (const char* path : {"/huge-1.bin", "/huge-2.bin"}) {
+        server.route("GET", path, Reply{.body = "x"});
+        server.route("HEAD", path, Reply{.headers = {{"Content-Length", huge}}});
+    }
+    auto j = job({{files() / "huge-1.bin", at(server.url("/huge-1.bin"))},
+                  {files() / "huge-2.bin", at(server.url("/huge-2.bin"))}},
+                 true);
+    const Outcome outcome = run({j}, true);
+    EXPECT_TRUE(outcome.aborted);
+    EXPECT_GE(j->getByteCount(), 0);
+    EXPECT_TRUE(engine::Log::contains("The byte count does not fit", engine::LogLevel::Error));
+    EXPECT_EQ(requestsFor("GET", "/huge-1.bin") + requestsFor("GET", "/huge-2.bin"), 0u);
+}
+
+TEST_F(StreamToStorageTest, AServersUrlThatIsNotHttpIsAFileThatIsNotThere) {
+    const auto secret = device.write("outside/secret.txt", "not for the server");
+    const std::string good = serve("/good.bin", "0123456789");
+    auto j = job({{files() / "stolen.txt", at("file://" + secret.string())}, {files() / "good.bin", at(good)}}, true);
+    const Outcome outcome = run({j}, true);
+    EXPECT_FALSE(outcome.success);
+    EXPECT_FALSE(outcome.aborted);
+    EXPECT_TRUE(j->isMissingFilesOnly());
+    EXPECT_FALSE(std::filesystem::exists(files() / "stolen.txt"));
+    EXPECT_EQ(FileSystem::readText(files() / "good.bin"), "0123456789");
+    EXPECT_TRUE(engine::Log::contains("a server's URL must be http or https", engine::LogLevel::Warning));
+}
+
+TEST_F(StreamToStorageTest, AFailedPreferenceWriteFailsTheJob) {
+    // A store that does not open refuses every write.
+    device.write("prefs.db", std::string(4096, 'g'));
+    const std::string file = serve("/a.bin", "abc");
+    const std::string reply = serve("/reply.json", "{}");
+    std::vector<bool> results;
+    auto record = [&](Job&, bool ok) { results.push_back(ok); };
+    const Outcome files = run({job({{this->files() / "a.bin", at(file)}}, true, record)});
+    const Outcome replies = run({std::make_shared<PlayerPrefsJob>(manager, std::vector<engine::Uri>{engine::Uri(reply)},
+                                                                  record)});
+    EXPECT_FALSE(files.success);
+    EXPECT_FALSE(replies.success);
+    EXPECT_EQ(results, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(engine::Log::contains("Cannot store the download stamps of " + file, engine::LogLevel::Error));
+    EXPECT_TRUE(engine::Log::contains("Cannot store the reply of " + reply, engine::LogLevel::Error));
 }
 
 }  // namespace

@@ -164,7 +164,28 @@ engine::Routine RouteContentDownloads::DownloadCacheables(CacheableList cacheabl
     jobs.push_back(std::make_shared<DM::Jobs::AssetBundleJob>(manager_, cachePackages.packages(), false, false));
     jobs.push_back(std::make_shared<DM::Jobs::AssetBundleJob>(manager_, diskPackages.packages(), true, true));
     jobs.push_back(std::make_shared<DM::Jobs::StreamToStorageJob>(manager_, files.files(), true));
-    co_await runBatch(std::move(jobs), std::move(onResult), std::move(onProgress), {});
+    BatchCallback completed = allowingMissingFiles(jobs, std::move(onResult));
+    co_await runBatch(std::move(jobs), std::move(completed), std::move(onProgress), {});
+}
+
+RouteContentDownloads::BatchCallback RouteContentDownloads::allowingMissingFiles(std::vector<JobPtr> jobs,
+                                                                                 BatchCallback completed) {
+    return [jobs = std::move(jobs), completed = std::move(completed)](bool ok, bool aborted) {
+        std::size_t missing = 0;
+        bool otherFaults = false;
+        for (const JobPtr& job : jobs) {
+            if (!job->isFaulty()) continue;
+            if (job->isMissingFilesOnly()) missing += job->missingFiles().size();
+            else otherFaults = true;
+        }
+        // A batch that never ran (no manager) has no faulty job and stays failed.
+        if (!ok && !aborted && !otherFaults && missing > 0) {
+            engine::Log::warning(tagged("Going on without " + std::to_string(missing) +
+                                        " file(s) the server does not have"));
+            ok = true;
+        }
+        if (completed) completed(ok, aborted);
+    };
 }
 
 // --- route downloads -----------------------------------------------------------------

@@ -54,8 +54,17 @@ public:
     // that order; success at once, without a batch, when none are missing.
     engine::Routine getImages(QuonApp& app, BatchCallback onComplete, ProgressCallback onProgress);
     // Packages and files in one batch: engine-cache packages (kept when cached), disk
-    // packages and files (both replaced). No byte-count question.
+    // packages and files (both replaced). No byte-count question. Files the server answers
+    // with an HTTP error status are logged by the jobs and do not fail it (see below).
     engine::Routine DownloadCacheables(CacheableList cacheables, ProgressCallback onProgress, BatchCallback onResult);
+
+    // The callback for a start-up batch: when the only faults were files the server does not
+    // have (each logged by its job with its URL and status), the batch counts as done, so one
+    // removed image never keeps the app from starting. Network faults still fail it. A route
+    // download does not use it: a route with a missing file is not whole.
+    static BatchCallback allowingMissingFiles(
+        std::vector<std::shared_ptr<RerivavOveda::NetworkingCore::DownloadManagement::Jobs::Job>> jobs,
+        BatchCallback completed);
 
     // The route's own files of a route download: its tutorial images and, on a treasure
     // hunt with a compass arrow in an app with a custom compass, its compass images.

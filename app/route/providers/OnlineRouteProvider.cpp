@@ -272,8 +272,10 @@ engine::Routine OnlineRouteProvider::getEvents(QuonApp& app, BatchCallback onCom
         files.emplace_back(std::move(local), UriWrapper(engine::Uri(event.image.url), event.image.updated_at));
     }
     if (files.empty()) co_return;
-    auto job = std::make_shared<DM::Jobs::StreamToStorageJob>(m_DownloadManager.get(), files, true);
-    co_await runBatch(single(std::move(job)), std::move(onComplete));
+    auto jobs = single(std::make_shared<DM::Jobs::StreamToStorageJob>(m_DownloadManager.get(), files, true));
+    // An event whose picture the server lost does not keep the app from starting.
+    BatchCallback completed = RouteContentDownloads::allowingMissingFiles(jobs, std::move(onComplete));
+    co_await runBatch(std::move(jobs), std::move(completed));
 }
 
 engine::Routine OnlineRouteProvider::getAppPois(QuonApp& app, ResultCallback onComplete) {

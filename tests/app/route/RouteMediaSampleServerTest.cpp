@@ -20,6 +20,7 @@
 #include "platform/l10n/LanguageSource.h"
 #include "tests/app/route/RouteLookup.h"
 #include "tests/app/route/SampleServerProviderFixture.h"
+#include "tests/support/TempDir.h"
 
 using RerivavOveda::NetworkingToolkit::Facades::CachingFacade;
 
@@ -203,6 +204,70 @@ TEST_F(RouteMediaSampleServerTest, DeletingARouteKeepsWhatAnotherDownloadedRoute
     EXPECT_FALSE(quay->isCached());
     EXPECT_FALSE(craneCached());
     EXPECT_FALSE(present("media/textures/crane-rust.png"));
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* GONE_RETAILER = "media/images/retailer-cafe.png";
+constexpr const char* GONE_EVENT = "media/images/event-festival.png";
+constexpr const char* GONE_POI = "media/images/poi-lighthouse.png";
+
+// The same server with a copy of the sample whose bucket has lost a retailer's, an event's
+// and a POI's image.
+class MissingFilesSampleServerTest : public RouteMediaSampleServerTest {
+protected:
+    void adjust(sampleserver::ServerOptions& options) override {
+        std::filesystem::copy(options.dataDir, data.path(), std::filesystem::copy_options::recursive);
+        for (const char* gone : {GONE_RETAILER, GONE_EVENT, GONE_POI})
+            std::filesystem::remove(data / "bucket/havenstad-citywalks" / gone);
+        options.dataDir = data.path();
+    }
+    std::filesystem::path local(const char* inBucket) const {
+        return engine->application().persistentDataPath() / "bucket/havenstad-citywalks" / inBucket;
+    }
+
+    testsupport::TempDir data{"quon-missing-files-sample"};
+};
+
+TEST_F(MissingFilesSampleServerTest, StartUpImagesGoOnWithoutAFileTheServerLost) {
+    QuonApp app = loadRoutes();
+    ASSERT_TRUE(run(provider->getStartingPoints(app, {})));
+    ASSERT_TRUE(run(provider->getRetailers(app, {})));
+    ASSERT_TRUE(run(provider->getAppPois(app, {})));
+    std::vector<std::pair<bool, bool>> results;
+    auto record = [&](bool ok, bool aborted) { results.emplace_back(ok, aborted); };
+    ASSERT_TRUE(run(provider->getEvents(app, record)));
+    ASSERT_TRUE(run(provider->getAppImages(app, record, {})));
+    ASSERT_TRUE(run(provider->getImages(app, record, {})));
+    EXPECT_EQ(results, (std::vector<std::pair<bool, bool>>(3, {true, false})));
+    for (const char* gone : {GONE_RETAILER, GONE_EVENT}) {
+        SCOPED_TRACE(gone);
+        EXPECT_FALSE(std::filesystem::exists(local(gone)));
+        EXPECT_TRUE(engine::Log::contains(std::string("Download failed: ") + server->storageBaseUrl() +
+                                              "havenstad-citywalks/" + gone + ": HTTP/1.1 404",
+                                          engine::LogLevel::Error));
+    }
+    // The others arrived.
+    EXPECT_TRUE(std::filesystem::exists(local("media/images/retailer-books.png")));
+    EXPECT_TRUE(std::filesystem::exists(local("media/images/event-nightmarket.png")));
+}
+
+TEST_F(MissingFilesSampleServerTest, ARouteDownloadWithAMissingFileFailsAndKeepsWhatItGot) {
+    QuonApp app = loadRoutes();
+    RouteObject* hunt = routeById(app, 1002);
+    ASSERT_NE(hunt, nullptr);
+    const auto result = download(app, *hunt, false);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FALSE(std::get<0>(*result));
+    EXPECT_FALSE(std::get<1>(*result));
+    EXPECT_TRUE(engine::Log::contains(std::string("Download failed: ") + server->storageBaseUrl() + "havenstad-citywalks/" +
+                                          GONE_POI + ": HTTP/1.1 404",
+                                      engine::LogLevel::Error));
+    EXPECT_FALSE(hunt->isCached());
+    EXPECT_TRUE(std::filesystem::exists(local("media/images/treasure-found.png")));
+    EXPECT_TRUE(std::filesystem::exists(local("media/audio/harbour-bells.wav")));
 }
 
 }  // namespace

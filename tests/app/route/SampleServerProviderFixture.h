@@ -15,6 +15,7 @@ protected:
         auto options = sampleserver::ServerOptions::bundledSample();
         options.accessToken = TOKEN;
         options.log = [this](const std::string& line) { serverLog(line); };
+        adjust(options);
         server = std::make_unique<sampleserver::SampleServer>(options);
         std::string error;
         ASSERT_TRUE(server->start(0, &error)) << error;
@@ -26,6 +27,8 @@ protected:
         server->stop();
     }
 
+    // A test's own changes to the server, before it starts.
+    virtual void adjust(sampleserver::ServerOptions&) {}
     // Each line of the server's request log, on the server's threads.
     virtual void serverLog(const std::string&) {}
 
