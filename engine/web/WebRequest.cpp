@@ -235,10 +235,11 @@ bool WebRequest::prepareTransfer() {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::numeric_limits<int>::max()));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    // HTTP/2 where a TLS server offers it; a transfer waits for a connection it can share
-    // rather than opening one of its own.
+    // HTTP/2 where a TLS server offers it; over TLS a transfer waits for a connection it
+    // may share rather than opening one of its own. Plain HTTP/1.1 cannot share one, and
+    // waiting there would put transfers behind each other.
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
-    curl_easy_setopt(easy, CURLOPT_PIPEWAIT, 1L);
+    if (startsWithIgnoringCase(effectiveUrl_, "https:")) curl_easy_setopt(easy, CURLOPT_PIPEWAIT, 1L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebRequest::onHeader);
