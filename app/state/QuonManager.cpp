@@ -214,6 +214,13 @@ void QuonManager::StatusChanged(const platform::ARSessionStateChangedEventArgs&)
 
 engine::Routine QuonManager::Initialize() {
     if (engine().application().platform() == engine::RuntimePlatform::Android) co_await engine::WaitSeconds{1.0};
+    // A route server that cannot be reached makes the factory choose the stored copies;
+    // its first probe is waited for, so such a start-up runs offline instead of waiting.
+    const engine::WaitUntil serverChecked{[] {
+        RouteProviderFactory* factory = RouteProviderFactory::Instance.get();
+        return factory == nullptr || factory->serverChecked();
+    }};
+    co_await serverChecked;
     std::shared_ptr<AppHolder> received;
     bool ok = false;
     if (IRouteProvider* p = provider()) {

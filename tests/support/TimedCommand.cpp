@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -10,7 +11,7 @@ extern char** environ;
 
 namespace testsupport {
 
-double timedCommand(const std::vector<std::string>& args, bool quiet) {
+double timedCommand(const std::vector<std::string>& args, bool quiet, long long* peakResidentBytes) {
     if (args.empty()) return -1;
     std::vector<std::string> owned = args;
     std::vector<char*> argv;
@@ -28,7 +29,9 @@ double timedCommand(const std::vector<std::string>& args, bool quiet) {
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return -1;
+    if (peakResidentBytes) *peakResidentBytes = static_cast<long long>(usage.ru_maxrss) * 1024;
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took : -1;
 }

@@ -2,12 +2,13 @@
 //   provider-large-app-vs-curl  themes, routes and starting points of a generated app of 50
 //                               themes x 40 routes through the provider (run loop paced at 60
 //                               frames per second, every reply stored), against
-//                               `curl --parallel --parallel-max 32` fetching the same URLs
-// The sample route server runs as a process of its own, so its work is not counted as ours.
+//                               `curl --parallel --parallel-max 8` (our connection cap per
+//                               host) fetching the same URLs
+// The sample route server runs as a process of its own, with its default thread count, so
+// its work is not counted as ours and both clients meet the same server.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/settings/Settings.h"
+#include "engine/web/WebRequestManager.h"
 #include "networkingcore/DownloadManager.h"
 #include "platform/l10n/LanguageSource.h"
 #include "platform/l10n/Localization.h"
@@ -47,8 +49,8 @@ constexpr int kRounds = 3;
 double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
 // The sample server with a generated large app, as a child process; its first output line
-// names the base URLs. The engine opens one connection per request in flight (about 1,500
-// for the starting points), and the server serves each kept-alive connection on a thread.
+// names the base URLs. It runs with its defaults: a server that serves a few connections at a
+// time is what the connection cap is for.
 class SampleServerProcess {
 public:
     explicit SampleServerProcess(const std::filesystem::path& db) {
@@ -60,7 +62,7 @@ public:
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::vector<std::string> args = {std::string(QUON_BINARY_DIR) + "/bin/quon-sample-server",
                                          "--port", "0", "--generate-large", "50x40", "--quiet",
-                                         "--threads", "2100", "--token", kToken, "--db", db.string()};
+                                         "--token", kToken, "--db", db.string()};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -162,7 +164,8 @@ Run providerRun(const std::filesystem::path& device) {
     return run;
 }
 
-// Wall time of one curl fetching every URL, 32 at a time; negative on failure.
+// Wall time of one curl fetching every URL, as many at a time as we open connections to a
+// host; negative on failure.
 double curlRun(const std::vector<std::string>& urls, const std::filesystem::path& dir) {
     const auto config = dir / "urls.curl";
     {
@@ -170,18 +173,14 @@ double curlRun(const std::vector<std::string>& urls, const std::filesystem::path
         for (const auto& url : urls) out << "url = \"" << url << "\"\noutput = \"/dev/null\"\n";
     }
     return testsupport::timedCommand(
-        {"curl", "-s", "--no-progress-meter", "-f", "--parallel", "--parallel-max", "32", "-K", config.string()});
+        {"curl", "-s", "--no-progress-meter", "-f", "--parallel", "--parallel-max",
+         std::to_string(engine::WebRequestManager::MAX_HOST_CONNECTIONS_DEFAULT), "-K", config.string()});
 }
 
 }  // namespace
 
 int main() {
     engine::Log::setEcho(std::getenv("QUON_BENCH_LOG") != nullptr);
-    // Both processes hold a socket per request in flight.
-    rlimit files{};
-    getrlimit(RLIMIT_NOFILE, &files);
-    files.rlim_cur = files.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &files);
     testsupport::TempDir dir("quon-bench-provider");
     SampleServerProcess server(dir / "accounts.db");
     if (!server.running()) {

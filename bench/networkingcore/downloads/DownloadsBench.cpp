@@ -1,12 +1,13 @@
 // Figures of the download engine:
 //   batch-300-files-vs-curl            300 files of 1 KB to 4 MB (about 150 MB) in one
 //                                      StreamToStorageJob, counted and confirmed, against
-//                                      `curl --parallel --parallel-max 32` of the same URLs
+//                                      `curl --parallel --parallel-max 8` of the same URLs
+//                                      (8: our connection cap per host)
 //   batch-2000-small-files-vs-curl     2,000 files of 4 KB in one job, against the same curl
-//   batch-300-files-memory-vs-payload  the first batch's peak resident memory above the
-//                                      idle process, over the bytes it downloaded
-// The fixture server runs as a process of its own; the run loop is paced at 60 frames per
-// second, as in the app. Each timing is the best of three rounds. Every download stamp is a
+//   batch-300-files-memory-vs-curl     the first batch's peak resident memory above the idle
+//                                      process, over curl's peak for the same files
+// The fixture server runs as a process of its own with its default threads; the run loop is
+// paced at 60 frames per second, as in the app. Each timing is the best of three rounds. Every download stamp is a
 // durable preference write (an fsync each, on the main thread), so on a busy disk the stamps
 // rather than the transfers set the pace; TMPDIR on a RAM disk shows the transfers alone.
 #include <sys/resource.h>
@@ -26,6 +27,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "networkingcore/DownloadManager.h"
+#include "engine/web/WebRequestManager.h"
 #include "networkingcore/StreamToStorageJob.h"
 #include "tests/support/FixtureServerProcess.h"
 #include "tests/support/TempDir.h"
@@ -94,8 +96,10 @@ FileSet smallFiles(const std::filesystem::path& served) {
     return set;
 }
 
-// Wall time of curl fetching every URL, 32 at a time; negative on failure.
-double curlBatch(const testsupport::FixtureServerProcess& server, const FileSet& set, const std::filesystem::path& out) {
+// Wall time of curl fetching every URL, as many at a time as our cap per host; negative on
+// failure. Its peak resident memory goes to *peak when asked.
+double curlBatch(const testsupport::FixtureServerProcess& server, const FileSet& set, const std::filesystem::path& out,
+                 long long* peak = nullptr) {
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out);
     const auto config = out / "urls.txt";
@@ -107,8 +111,10 @@ double curlBatch(const testsupport::FixtureServerProcess& server, const FileSet&
     }
     ::sync();  // what the other side left dirty is not written back on our time
     // Its progress meter (which parallel mode shows even when silent) goes nowhere.
-    return testsupport::timedCommand({"curl", "--parallel", "--parallel-max", "32", "-s", "-f", "-K", config.string()},
-                                     /*quiet=*/true);
+    return testsupport::timedCommand({"curl", "--parallel", "--parallel-max",
+                                      std::to_string(engine::WebRequestManager::MAX_HOST_CONNECTIONS_DEFAULT), "-s", "-f",
+                                      "-K", config.string()},
+                                     /*quiet=*/true, peak);
 }
 
 // Wall time of one batch of one job over the set, from the start of the batch to its
@@ -170,17 +176,11 @@ bool timeRounds(const char* name, const testsupport::FixtureServerProcess& serve
 
 int main() {
     engine::Log::setEcho(false);
-    rlimit files{};
-    getrlimit(RLIMIT_NOFILE, &files);
-    files.rlim_cur = files.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &files);
-
     testsupport::TempDir dir("quon-bench-downloads");
     const FileSet route = routeFiles(dir / "served");
     const FileSet small = smallFiles(dir / "served");
     if (route.paths.empty() || small.paths.empty()) return 1;
-    // A thread per connection the batch opens at once, as a real server has.
-    testsupport::FixtureServerProcess server({"--root", (dir / "served").string(), "--threads", "2100"});
+    testsupport::FixtureServerProcess server({"--root", (dir / "served").string()});
     if (!server.running()) return 1;
 
     // The idle process: the engine's libraries loaded, one engine made and gone.
@@ -202,9 +202,11 @@ int main() {
     std::printf("figure batch-2000-small-files-vs-curl ratio %.3f (ours %.3f s, curl %.3f s)\n", many.ours / many.curl,
                 many.ours, many.curl);
 
+    long long curlPeak = 0;
+    if (curlBatch(server, route, dir / "curl", &curlPeak) < 0 || curlPeak <= 0) return 1;
     const double aboveIdle = static_cast<double>(peak - idle) / (1024.0 * 1024.0);
-    const double payload = static_cast<double>(route.bytes) / (1024.0 * 1024.0);
-    std::printf("figure batch-300-files-memory-vs-payload ratio %.3f (ours %.1f MB, payload %.1f MB)\n",
-                aboveIdle / payload, aboveIdle, payload);
+    const double curlMb = static_cast<double>(curlPeak) / (1024.0 * 1024.0);
+    std::printf("figure batch-300-files-memory-vs-curl ratio %.3f (ours %.1f MB above idle, curl %.1f MB)\n",
+                aboveIdle / curlMb, aboveIdle, curlMb);
     return 0;
 }

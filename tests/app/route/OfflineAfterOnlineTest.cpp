@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -241,55 +244,67 @@ TEST_F(OfflineAfterOnlineTest, TheAppManagerStartsUpOfflineFromTheStoredCopies) 
     ASSERT_TRUE(later);
     ASSERT_EQ(details(*provider, online, *later, nullptr, false), std::make_tuple(true, false, false));
 
-    // The app is started again, without a network.
-    engine.reset();
-    platform::Localization::reset();
-    engine = std::make_unique<engine::Engine>(device.path());
-    engine->useFixedClock();
-    engine->application().setPlatform(engine::RuntimePlatform::Editor);
-    engine->application().setIdentifier(kBundle);
-    engine->application().setInternetReachability(engine::NetworkReachability::NotReachable);
-    ApiManagement::QuonManager::mode = ApiManagement::CompatMode::ARFoundation;
-    auto container = std::make_shared<QuonContainer>("QuonContainer");
-    int loaded = 0;
-    engine->scenes().registerBuilder("SplashScene", [&](engine::Scene&) {
-        auto* control = engine->createGameObject("GameControl");
-        auto* data = engine->createGameObject("LanguageData", &control->transform());
-        data->addComponent<platform::LanguageSourceComponent>();
-        auto* downloads = control->addComponent<RerivavOveda::NetworkingCore::DownloadManagement::DownloadManager>();
-        auto* onlineProvider = control->addComponent<OnlineRouteProvider>();
-        onlineProvider->m_DownloadManager = downloads;
-        auto* factory = control->addComponent<RouteProviderFactory>();
-        factory->_onlineRouteProvider = onlineProvider;
-        factory->_offlineRouteProvider = control->addComponent<OfflineRouteProvider>();
-        auto* appManager = control->addComponent<ApiManagement::QuonManager>();
-        appManager->container = container;
-        appManager->LoadedEvent = std::make_shared<Generics::Events::GameEvent>("LoadedEvent");
-        appManager->data = data;
-        auto* listener = engine->createGameObject("Listener", &control->transform())
-                             ->addComponent<Generics::Events::GameEventListener>();
-        listener->Event = appManager->LoadedEvent;
-        listener->Response.addListener([&loaded] { ++loaded; });
-    });
-    engine->scenes().loadRoot("SplashScene");
-    ASSERT_TRUE(engine->stepUntil([&] { return loaded > 0; }, 600));
+    // The app is started again: without a network, and on Wi-Fi with the route server down.
+    const struct {
+        const char* name;
+        engine::NetworkReachability reachability;
+    } ways[] = {{"no network", engine::NetworkReachability::NotReachable},
+                {"route server down", engine::NetworkReachability::ViaLocalAreaNetwork}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        if (way.reachability != engine::NetworkReachability::NotReachable) server->stop();
+        engine.reset();
+        platform::Localization::reset();
+        engine = std::make_unique<engine::Engine>(device.path());
+        engine->useFixedClock();
+        engine->application().setPlatform(engine::RuntimePlatform::Editor);
+        engine->application().setIdentifier(kBundle);
+        engine->application().setInternetReachability(way.reachability);
+        ApiManagement::QuonManager::mode = ApiManagement::CompatMode::ARFoundation;
+        auto container = std::make_shared<QuonContainer>("QuonContainer");
+        int loaded = 0;
+        engine->scenes().registerBuilder("SplashScene", [&](engine::Scene&) {
+            auto* control = engine->createGameObject("GameControl");
+            auto* data = engine->createGameObject("LanguageData", &control->transform());
+            data->addComponent<platform::LanguageSourceComponent>();
+            auto* downloads = control->addComponent<RerivavOveda::NetworkingCore::DownloadManagement::DownloadManager>();
+            auto* onlineProvider = control->addComponent<OnlineRouteProvider>();
+            onlineProvider->m_DownloadManager = downloads;
+            auto* factory = control->addComponent<RouteProviderFactory>();
+            factory->_onlineRouteProvider = onlineProvider;
+            factory->_offlineRouteProvider = control->addComponent<OfflineRouteProvider>();
+            auto* appManager = control->addComponent<ApiManagement::QuonManager>();
+            appManager->container = container;
+            appManager->LoadedEvent = std::make_shared<Generics::Events::GameEvent>("LoadedEvent");
+            appManager->data = data;
+            auto* listener = engine->createGameObject("Listener", &control->transform())
+                                 ->addComponent<Generics::Events::GameEventListener>();
+            listener->Event = appManager->LoadedEvent;
+            listener->Response.addListener([&loaded] { ++loaded; });
+        });
+        engine->scenes().loadRoot("SplashScene");
+        ASSERT_TRUE(engine->stepUntil([&] {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));  // the probe's refusal is real I/O
+            return loaded > 0;
+        }, 6000));
 
-    ASSERT_TRUE(container->serverApp);
-    EXPECT_EQ(container->serverApp->id, 12);
-    std::size_t routes = 0;
-    for (const Theme& theme : online.themes) routes += theme.routes.size();
-    EXPECT_EQ(container->getAllRoutes().size(), routes);
-    EXPECT_EQ(container->getAppPois().size(), online.appPois.size());
-    EXPECT_EQ(container->GetEvents().size(), online.events.size());
-    EXPECT_EQ(container->getRetailers().size(), online.retailers.size());
-    RouteObject* free = route(*container->serverApp, kFreeRoute);
-    ASSERT_TRUE(free);
-    EXPECT_EQ(free->route.startingpoint.latitude, route(online, kFreeRoute)->route.startingpoint.latitude);
-    // The downloaded route can be walked.
-    RouteObject* walk = route(*container->serverApp, kLaterRoute);
-    ASSERT_TRUE(walk);
-    EXPECT_TRUE(walk->isCached());
-    EXPECT_FALSE(walk->routepois.empty());
+        ASSERT_TRUE(container->serverApp);
+        EXPECT_EQ(container->serverApp->id, 12);
+        std::size_t routes = 0;
+        for (const Theme& theme : online.themes) routes += theme.routes.size();
+        EXPECT_EQ(container->getAllRoutes().size(), routes);
+        EXPECT_EQ(container->getAppPois().size(), online.appPois.size());
+        EXPECT_EQ(container->GetEvents().size(), online.events.size());
+        EXPECT_EQ(container->getRetailers().size(), online.retailers.size());
+        RouteObject* free = route(*container->serverApp, kFreeRoute);
+        ASSERT_TRUE(free);
+        EXPECT_EQ(free->route.startingpoint.latitude, route(online, kFreeRoute)->route.startingpoint.latitude);
+        // The downloaded route can be walked.
+        RouteObject* walk = route(*container->serverApp, kLaterRoute);
+        ASSERT_TRUE(walk);
+        EXPECT_TRUE(walk->isCached());
+        EXPECT_FALSE(walk->routepois.empty());
+    }
 }
 
 }  // namespace

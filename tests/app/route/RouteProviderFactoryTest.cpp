@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/route/providers/AbstractRouteProvider.h"
 #include "app/route/records/RouteObject.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/settings/Settings.h"
+#include "tests/support/FixtureServer.h"
 #include "tests/support/TempDir.h"
 
 using engine::NetworkReachability;
@@ -204,6 +210,92 @@ TEST_F(RouteProviderFactoryTest, DeleteRouteDependenciesDeletesThenCallsBack) {
 
     online->deleteRouteDependencies(route, nullptr);  // no callback: still deletes
     EXPECT_EQ(log.size(), 3u);
+}
+
+// The route server itself out of reach while the device is online: the stored copies serve,
+// and its answer again is announced as a network return.
+class RouteServerProbeTest : public RouteProviderFactoryTest {
+protected:
+    RouteServerProbeTest() {
+        EXPECT_TRUE(server.start());
+        engine::Settings::shared().setOverride("route.api_url", server.url("/v2/"));
+        engine::Settings::shared().setOverride(RouteProviderFactory::PROBE_INTERVAL_SETTING, "1");
+        engine::Log::setEcho(false);
+    }
+    ~RouteServerProbeTest() override {
+        engine::Settings::shared().clear();
+        engine::Log::setEcho(true);
+    }
+    // Frames of the fixed clock until the condition holds; the probes' replies are real.
+    bool stepUntil(const std::function<bool()>& condition) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            engine.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    testsupport::FixtureServer server;
+};
+
+TEST_F(RouteServerProbeTest, AServerThatCannotBeReachedIsNoNetworkUntilItAnswersAgain) {
+    server.inject("/v2/", std::chrono::milliseconds(0), testsupport::Fault::Drop);
+    setReachability(NetworkReachability::ViaLocalAreaNetwork);
+    auto* factory = createFactory();
+    int raised = 0;
+    RouteProviderFactory::OnNetworkStateChanged->addListener([&] { ++raised; });
+    EXPECT_FALSE(factory->serverChecked());  // a start-up waits for this answer
+    ASSERT_TRUE(stepUntil([&] { return factory->serverChecked(); }));
+    engine.step();
+    EXPECT_FALSE(factory->serverReachable());
+    EXPECT_EQ(factory->Provider(), offline);
+    EXPECT_EQ(raised, 0);
+    EXPECT_TRUE(engine::Log::contains("cannot be reached", engine::LogLevel::Warning));
+
+    // The server answers again, with any status: online, announced once.
+    server.clearRoutes();
+    ASSERT_TRUE(stepUntil([&] { return factory->serverReachable(); }));
+    engine.step();
+    EXPECT_EQ(factory->Provider(), online);
+    EXPECT_EQ(raised, 1);
+    const auto probes = server.requests();
+    ASSERT_GE(probes.size(), 2u);
+    for (const auto& probe : probes) {
+        EXPECT_EQ(probe.method, "HEAD");
+        EXPECT_EQ(probe.path, "/v2/");
+    }
+    // Reachable: no more probes.
+    const std::size_t asked = server.requestCount();
+    engine.step(200);
+    EXPECT_EQ(server.requestCount(), asked);
+}
+
+TEST_F(RouteServerProbeTest, ARefusedConnectionIsNoNetworkAndAnHttpErrorIsAnAnswer) {
+    // An HTTP error status: the server is there.
+    server.route("GET", "/v2/", testsupport::Reply{.status = 404});
+    setReachability(NetworkReachability::ViaCarrierDataNetwork);
+    auto* answering = createFactory();
+    ASSERT_TRUE(stepUntil([&] { return answering->serverChecked(); }));
+    engine.step();
+    EXPECT_TRUE(answering->serverReachable());
+    EXPECT_EQ(answering->Provider(), online);
+    engine.destroyImmediate(answering->gameObject());
+
+    // Nobody listens on the port any more.
+    server.stop();
+    auto* refused = createFactory();
+    ASSERT_TRUE(stepUntil([&] { return refused->serverChecked(); }));
+    engine.step();
+    EXPECT_FALSE(refused->serverReachable());
+    EXPECT_EQ(refused->Provider(), offline);
+
+    // Without a network nothing is probed and nothing is waited for.
+    setReachability(NetworkReachability::NotReachable);
+    engine.step();
+    EXPECT_TRUE(refused->serverChecked());
+    EXPECT_EQ(refused->Provider(), offline);
 }
 
 }  // namespace
