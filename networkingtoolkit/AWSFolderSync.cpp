@@ -132,7 +132,9 @@ engine::Routine AWSFolderSync::GenerateJobsForFolderSync(std::string bucketname,
             co_return;
         }
         bool listed = false;
-        auto listing = std::make_shared<PlayerPrefsJob>(manager, std::vector<engine::Uri>{engine::Uri(pageUrl)});
+        // A listing page is XML: stored as text, not held to the JSON rule of replies.
+        auto listing = std::make_shared<PlayerPrefsJob>(manager, std::vector<engine::Uri>{engine::Uri(pageUrl)}, nullptr,
+                                                        PlayerPrefsJob::Reply::Text);
         engine::Routine batch = manager->yieldBatch(
             {listing}, [&listed](bool success, bool aborted) { listed = success && !aborted; }, nullptr, nullptr);
         co_await batch;
