@@ -53,7 +53,8 @@ bool Job::IsStorageHost(const engine::Uri& url, std::string_view domain) {
     // A domain that merely appears elsewhere in a URL (its path, another host's name) must
     // not get the access key id sent to that host.
     const std::string domainLower = engine::Strings::lower(domain);
-    const std::string& host = url.host();
+    // A domain written with its port ("localhost:9000") is compared with host and port.
+    const std::string host = domainLower.find(':') == std::string::npos ? url.host() : url.authority();
     if (domainLower.empty() || host.size() < domainLower.size()) return false;
     if (host == domainLower) return true;
     return host.size() > domainLower.size() && host.ends_with(domainLower) &&

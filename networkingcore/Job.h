@@ -35,7 +35,8 @@ public:
     static constexpr std::string_view STORAGE_DOMAIN_SETTING = "storage.domain";
     static constexpr std::string_view STORAGE_DOMAIN_DEFAULT = "amazonaws.com";
     static std::string StorageDomain();
-    // Whether the URL's host is the storage domain or ends with "." + the domain.
+    // Whether the URL's host is the storage domain or ends with "." + the domain (host and
+    // port when the domain names a port).
     static bool IsStorageHost(const engine::Uri& url, std::string_view domain);
 
     ~Job() override = default;
