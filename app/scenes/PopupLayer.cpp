@@ -1,5 +1,7 @@
 #include "app/scenes/PopupLayer.h"
 
+#include "app/scenes/UiElements.h"
+
 #include <string>
 
 #include "app/shared/BlockingOverlayController.h"
@@ -15,36 +17,10 @@
 
 namespace {
 
-engine::GameObject* element(engine::Engine& engine, std::string_view name, engine::GameObject* parent) {
-    engine::GameObject* go = engine.createGameObject(std::string(name), parent ? &parent->transform() : nullptr);
-    auto* rt = go->addComponent<engine::RectTransform>();
-    rt->setAnchoredPosition(glm::vec2(0.0f));
-    return go;
-}
-
-// Full-screen element: anchored to every edge of its parent.
-engine::GameObject* stretched(engine::Engine& engine, std::string_view name, engine::GameObject* parent) {
-    engine::GameObject* go = element(engine, name, parent);
-    auto* rt = go->getComponent<engine::RectTransform>();
-    rt->setAnchorMin(glm::vec2(0.0f));
-    rt->setAnchorMax(glm::vec2(1.0f));
-    rt->setSizeDelta(glm::vec2(0.0f));
-    rt->setAnchoredPosition(glm::vec2(0.0f));
-    return go;
-}
-
-engine::TextLabel* label(engine::Engine& engine, std::string_view name, engine::GameObject* parent, std::string text = {}) {
-    auto* text_ = element(engine, name, parent)->addComponent<engine::TextLabel>();
-    text_->setText(std::move(text));
-    return text_;
-}
-
-engine::Button* button(engine::Engine& engine, std::string_view name, engine::GameObject* parent, std::string caption) {
-    engine::GameObject* go = element(engine, name, parent);
-    go->addComponent<engine::Image>();
-    label(engine, "Label", go, std::move(caption));
-    return go->addComponent<engine::Button>();
-}
+constexpr auto element = &UiElements::element;
+constexpr auto stretched = &UiElements::stretched;
+constexpr auto label = &UiElements::label;
+constexpr auto button = &UiElements::button;
 
 engine::GameObject* dialog(engine::Engine& engine, std::string_view name, engine::GameObject* overlays) {
     engine::GameObject* go = stretched(engine, name, overlays);
@@ -82,7 +58,7 @@ PopupController* PopupLayer::build(engine::Engine& engine, std::shared_ptr<Gener
     popups->IndeterminateDialog = busy;
 
     engine::GameObject* message = dialog(engine, MESSAGE_DIALOG, overlays);
-    label(engine, "Message", message);
+    label(engine, "Message", message, {});
     engine::Button* dismiss = button(engine, "Button", message, "OK");
     engine::Ref<engine::GameObject> messageRef(message);
     dismiss->onClick.addPersistentListener([messageRef] {
@@ -91,17 +67,13 @@ PopupController* PopupLayer::build(engine::Engine& engine, std::shared_ptr<Gener
     popups->DismissableDialog = message;
 
     engine::GameObject* question = dialog(engine, QUESTION_DIALOG, overlays);
-    label(engine, "Message", question);
+    label(engine, "Message", question, {});
     popups->confirmButton = button(engine, "ConfirmButton", question, "Ja");
     popups->cancelButton = button(engine, "CancelButton", question, "Nee");
     popups->ConfirmCancelDialog = question;
 
     engine::GameObject* input = dialog(engine, INPUT_DIALOG, overlays);
-    engine::GameObject* fieldObject = element(engine, "UserInputTextField", input);
-    engine::GameObject* placeholder = label(engine, "Placeholder", fieldObject)->gameObject();
-    auto* field = fieldObject->addComponent<engine::InputField>();
-    field->setTextComponent(label(engine, "Text", fieldObject));
-    field->setPlaceholder(placeholder);
+    engine::InputField* field = UiElements::inputField(engine, "UserInputTextField", input);
     popups->UserInputTextField = field;
     popups->UserInputConfirmButton = button(engine, "SubmitButton", input, "OK");
     popups->UserInputDismissButton = button(engine, "DismissButton", input, "Annuleren");

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "app/route/accounts/OnlineUserProvider.h"
+#include "app/route/accounts/UserProviderFactory.h"
 #include "app/route/providers/OfflineRouteProvider.h"
 #include "app/route/providers/OnlineRouteProvider.h"
 #include "app/route/providers/RouteProviderFactory.h"
@@ -52,7 +54,17 @@ std::string_view RootScene::defaultTranslation() {
            R"("error_buy_not_logged_in":"Log in om deze route te kopen.",)"
            R"("error_buy_no_internet":"Voor het kopen van een route is internet nodig.",)"
            R"("are_you_sure_you_want_to_delete":"Weet je zeker dat je deze route wilt verwijderen?",)"
-           R"("treasure_found":"Schat gevonden!"})";
+           R"("treasure_found":"Schat gevonden!",)"
+           R"("error_user_not_found":"Er is geen account met dit e-mailadres.",)"
+           R"("error_password_not_correct":"Het wachtwoord is onjuist.",)"
+           R"("error_false_email":"Vul een geldig e-mailadres in.",)"
+           R"("error_false_password":"Vul je wachtwoord in.",)"
+           R"("alert_loggin_out":"Weet je zeker dat je wilt uitloggen?",)"
+           R"("view_discount":"Bekijk korting",)"
+           R"("close_discount":"Sluit korting",)"
+           R"("all_retailers":"Alle winkels",)"
+           R"("all_routes":"Alle routes",)"
+           R"("my_routes":"Mijn routes"})";
 }
 
 void RootScene::registerWith(engine::SceneManager& scenes) { scenes.registerBuilder(std::string(NAME), &RootScene::build); }
@@ -91,6 +103,14 @@ void RootScene::build(engine::Scene&) {
     factory->_onlineRouteProvider = online;
     factory->_offlineRouteProvider = offline;
 
+    // The account panel's user provider; its logins raise the manager's LoggedInEvent.
+    auto* users = control->addComponent<OnlineUserProvider>();
+    users->container = container;
+    users->m_LanguageSource = languageData->getComponent<platform::LanguageSourceComponent>();
+    users->m_DefaultTranslation = std::string(defaultTranslation());
+    users->LoggedInEvent = asset<GameEvent>(engine, LOGGED_IN_EVENT);
+    control->addComponent<UserProviderFactory>()->_onlineUserProvider = users;
+
     control->addComponent<AnalyticsManager>();
 
     // With an apps/projects service configured, the app also knows its projects (the
@@ -114,7 +134,7 @@ void RootScene::build(engine::Scene&) {
     auto* manager = control->addComponent<ApiManagement::QuonManager>();
     manager->container = container;
     manager->LoadedEvent = asset<GameEvent>(engine, LOADED_EVENT);
-    manager->LoggedInEvent = asset<GameEvent>(engine, LOGGED_IN_EVENT);
+    manager->LoggedInEvent = users->LoggedInEvent;
     manager->OnPop = asset<GameEvent>(engine, POP_EVENT);
     manager->OnPopCompleted = asset<GameEvent>(engine, POP_COMPLETED_EVENT);
     manager->OnPreloadScene = asset<GameEvent>(engine, PRELOAD_SCENE_EVENT);

@@ -1,7 +1,9 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
@@ -46,6 +48,12 @@ Transform& Transform::root() {
     return *t;
 }
 
+int Transform::siblingIndex() const {
+    if (!parent_) return 0;
+    const auto& siblings = parent_->children_;
+    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
 Transform* Transform::find(const std::string& name) const {
     for (Transform* c : children_) {
         if (c->owner_->name() == name) return c;
@@ -83,6 +91,24 @@ void Transform::setEulerAngles(glm::vec3 degrees) { setRotation(glm::quat(glm::r
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
 glm::vec3 Transform::right() const { return rotation() * glm::vec3(1.0f, 0.0f, 0.0f); }
 glm::vec3 Transform::up() const { return rotation() * glm::vec3(0.0f, 1.0f, 0.0f); }
+
+void Transform::setUp(glm::vec3 direction) {
+    if (glm::length(direction) == 0.0f) return;
+    const glm::vec3 from = up();
+    const glm::vec3 to = glm::normalize(direction);
+    if (glm::dot(from, to) < -0.9999f) {
+        // Opposite: any half turn about an axis across up will do; the forward axis keeps
+        // a flat UI element flat.
+        glm::vec3 axis = forward();
+        if (glm::length(glm::cross(axis, from)) < 1e-4f) axis = right();
+        setRotation(glm::angleAxis(glm::pi<float>(), glm::normalize(axis)) * rotation());
+        return;
+    }
+    const glm::vec3 axis = glm::cross(from, to);
+    if (glm::length(axis) < 1e-6f) return;  // already along it
+    const float angle = std::acos(std::clamp(glm::dot(from, to), -1.0f, 1.0f));
+    setRotation(glm::angleAxis(angle, glm::normalize(axis)) * rotation());
+}
 
 glm::vec3 Transform::transformPoint(glm::vec3 local) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));

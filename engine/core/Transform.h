@@ -31,6 +31,8 @@ public:
     Transform& root();
     // Direct child by exact name.
     Transform* find(const std::string& name) const;
+    // Position among the parent's children (0 for a root object).
+    int siblingIndex() const;
 
     glm::vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
@@ -52,6 +54,9 @@ public:
     glm::vec3 forward() const;
     glm::vec3 right() const;
     glm::vec3 up() const;
+    // Turns the object by the shortest rotation that makes its up axis point along
+    // direction (a zero direction changes nothing).
+    void setUp(glm::vec3 direction);
     glm::vec3 transformPoint(glm::vec3 local) const;
     glm::vec3 inverseTransformPoint(glm::vec3 world) const;
 
