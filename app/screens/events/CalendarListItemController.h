@@ -24,4 +24,13 @@ public:
 
     // Dates that do not parse are logged and leave the span label's template text.
     void PopulateEventDetails(const EventDetails& m_Details, std::function<void()> onClick);
+
+    // The parts' names in the row template; a row made from it takes its own parts by
+    // these names when it wakes (an instantiated copy would still point at the template's).
+    static constexpr const char* TITLE = "Title";
+    static constexpr const char* DATE_SPAN = "DateSpan";
+    static constexpr const char* MORE_INFO = "MoreInfoButton";
+
+protected:
+    void awake() override;
 };
