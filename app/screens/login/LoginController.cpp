@@ -199,13 +199,24 @@ void LoginController::fetchEmail(const platform::SocialGraphResult& result) {
         return;
     }
     engine::Ref<LoginController> self(this);
+    auto answered = std::make_shared<bool>(false);
     engine::Routine registration = provider->attemptRegistration(
         regEmail, regToken, regToken, true,
-        [self](const std::string& exc) {
+        [self, answered](const std::string& exc) {
+            *answered = true;
             if (self) self->OnRegistrationFailed(exc);
         },
-        [self](const User& user) {
+        [self, answered](const User& user) {
+            *answered = true;
             if (self) self->OnRegistrationSuccess(user);
         });
-    PopupController::awaitCoroutine(PopupType::Indeterminate, std::move(registration), nullptr);
+    engine::Routine watched = forgetUnanswered(self, std::move(registration), answered);
+    PopupController::awaitCoroutine(PopupType::Indeterminate, std::move(watched), nullptr);
+}
+
+engine::Routine LoginController::forgetUnanswered(engine::Ref<LoginController> self, engine::Routine registration,
+                                                  std::shared_ptr<bool> answered) {
+    co_await std::move(registration);
+    // A social registration that failed otherwise than "exists" reports nothing.
+    if (!*answered && self) self->forgetRegistration();
 }

@@ -8,6 +8,7 @@
 #include "app/state/QuonContainer.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/TextLabel.h"
 #include "platform/social/SocialGraphResult.h"
@@ -87,6 +88,9 @@ private:
     void onSocialLogin(const platform::SocialLoginResult& result);
     // A registration or the social path ended without a login.
     void forgetRegistration();
+    // Runs the social registration; when it ends without calling back, the pair is forgotten.
+    static engine::Routine forgetUnanswered(engine::Ref<LoginController> self, engine::Routine registration,
+                                            std::shared_ptr<bool> answered);
 
     bool busy_ = false;
 };
