@@ -107,12 +107,6 @@ bool isOnline(const QuonSession& session) {
 
 std::string providerName(const QuonSession& session) { return isOnline(session) ? "online" : "offline"; }
 
-std::optional<std::string> password(std::string_view prompt) {
-    auto secret = Terminal::readSecret(prompt);
-    if (!secret) fmt::print(stderr, "quon: no password on standard input\n");
-    return secret;
-}
-
 }  // namespace
 
 std::unique_ptr<QuonSession> Commands::openSession(int* status) {
@@ -266,40 +260,6 @@ int Commands::download(int routeId, bool yes) {
     return EXIT_OK;
 }
 
-int Commands::login(const std::string& email) {
-    auto secret = password("Password: ");
-    if (!secret) return EXIT_USAGE;
-    Opened opened = open();
-    if (opened.status != EXIT_OK) return opened.status;
-    std::string reason;
-    if (!loginWith(*opened.session, email, *secret, &reason)) {
-        fmt::print(stderr, "quon: login failed: {}\n", reason);
-        return EXIT_FAILURE_;
-    }
-    const auto& user = opened.session->container().u;
-    fmt::print("Logged in as {} ({} acquired routes)\n", user->email, user->routes.size());
-    return EXIT_OK;
-}
-
-int Commands::registration(const std::string& email) {
-    auto secret = password("Password: ");
-    if (!secret) return EXIT_USAGE;
-    auto confirmation = Terminal::readSecret("Password again: ");
-    Opened opened = open();
-    if (opened.status != EXIT_OK) return opened.status;
-    std::optional<User> created;
-    std::string reason = "no answer";
-    opened.session->run(opened.session->manager().attemptRegistration(
-        email, *secret, confirmation.value_or(*secret), false, [&](const std::string& message) { reason = message; },
-        [&](const User& user) { created = user; }));
-    if (!created) {
-        fmt::print(stderr, "quon: registration failed: {}\n", reason);
-        return EXIT_FAILURE_;
-    }
-    fmt::print("Registered {} (user {}); log in with quon login {}\n", created->email, created->userid, email);
-    return EXIT_OK;
-}
-
 int Commands::resetPassword(const std::string& email) {
     Opened opened = open();
     if (opened.status != EXIT_OK) return opened.status;
@@ -310,21 +270,6 @@ int Commands::resetPassword(const std::string& email) {
         return EXIT_FAILURE_;
     }
     fmt::print("Password reset sent for {}\n", email);
-    return EXIT_OK;
-}
-
-int Commands::logout() {
-    std::string error;
-    auto options = SessionOptions::fromSettings(&error);
-    if (!options) {
-        fmt::print(stderr, "quon: {}\n", error);
-        return EXIT_USAGE;
-    }
-    // Only the stored login changes; the start-up that the root scene begins is not awaited.
-    QuonSession session(std::move(*options));
-    if (!session.load()) return EXIT_FAILURE_;
-    session.manager().attemptLogout();
-    fmt::print("Logged out\n");
     return EXIT_OK;
 }
 

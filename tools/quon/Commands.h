@@ -29,10 +29,7 @@ class Commands {
 public:
     static int start(const std::optional<platform::GeoCoordinate>& location, bool json);
     static int download(int routeId, bool yes);
-    static int login(const std::string& email);
-    static int registration(const std::string& email);
     static int resetPassword(const std::string& email);
-    static int logout();
 
     // The steps the demo shares. Each needs a loaded session and says why it failed.
     static bool loginWith(QuonSession& session, const std::string& email, const std::string& password,

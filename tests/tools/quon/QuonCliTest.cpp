@@ -221,7 +221,9 @@ TEST_F(QuonCliTest, SettingsComeFromTheFileAndTheFlagsOverrideThem) {
 TEST_F(QuonCliTest, LoginTakesThePasswordFromStandardInputAndIsKeptUntilLogout) {
     Outcome wrong = app({"login", DEMO_EMAIL}, "not-the-password\n");
     EXPECT_EQ(wrong.status, 1);
-    EXPECT_NE(wrong.err.find("password incorrect"), std::string::npos) << wrong.err;
+    // The account panel's message for the server's "password incorrect".
+    EXPECT_NE(wrong.err.find("Het wachtwoord is onjuist."), std::string::npos) << wrong.err;
+    EXPECT_NE(wrong.out.find("Not logged in"), std::string::npos) << wrong.out;
 
     Outcome right = app({"login", DEMO_EMAIL}, std::string(DEMO_PASSWORD) + "\n");
     ASSERT_EQ(right.status, 0) << right.err;
@@ -241,6 +243,9 @@ TEST_F(QuonCliTest, RegisterThenLogInWithTheNewAccountAndResetItsPassword) {
     const std::string password = "dunes&dikes=2027";
     Outcome registered = app({"register", email}, password + "\n" + password + "\n");
     ASSERT_EQ(registered.status, 0) << registered.err;
+    // The panel logs in with the new account at once.
+    EXPECT_NE(registered.out.find("Logged in as walker@havenstad.example"), std::string::npos) << registered.out;
+    EXPECT_EQ(app({"logout"}).status, 0);
     Outcome again = app({"register", email}, password + "\n" + password + "\n");
     EXPECT_EQ(again.status, 1) << again.out;
     EXPECT_EQ(app({"login", email}, password + "\n").status, 0);
