@@ -13,6 +13,7 @@
 #include "app/state/QuonContainer.h"
 #include "app/state/QuonManager.h"
 #include "engine/core/Engine.h"
+#include "engine/culture/Culture.h"
 #include "engine/settings/Settings.h"
 #include "engine/web/WebRequest.h"
 #include "platform/l10n/Localization.h"
@@ -63,6 +64,8 @@ QuonSession::QuonSession(SessionOptions options) : options_(std::move(options)) 
     application.setPlatform(options_.platform);
     application.setInternetReachability(options_.network);
     application.urlOpener().setProgram(options_.urlOpener);
+    // Dates and numbers on the screens follow the device's culture (invariant by default).
+    engine::Culture::setCurrent(engine::Settings::shared().getOr(SessionOptions::CULTURE_SETTING, ""));
 }
 
 QuonSession::~QuonSession() {

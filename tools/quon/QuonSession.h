@@ -33,6 +33,8 @@ struct SessionOptions {
     static constexpr std::string_view TIMEOUT_SETTING = "quon.timeout";
     // The program the app's links go to (a browser, a dialler); none by default.
     static constexpr std::string_view URL_OPENER_SETTING = "device.url_opener";
+    // "nl-NL", "en-US", "en-GB", "de-DE"; empty: invariant.
+    static constexpr std::string_view CULTURE_SETTING = "device.culture";
 
     std::filesystem::path device;
     std::string bundle;
