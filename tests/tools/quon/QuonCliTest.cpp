@@ -122,7 +122,7 @@ TEST_F(QuonCliTest, UsageErrorsExitWithTwoAndEveryCommandHasHelp) {
     }
     for (const char* command :
          {"start", "download", "delete", "login", "register", "reset-password", "logout", "demo", "check", "boot",
-          "menu", "info", "language", "test-mode", "legacy", "map", "route", "coupon"}) {
+          "menu", "info", "language", "test-mode", "legacy", "map", "route", "coupon", "events", "tutorials"}) {
         Outcome run = quon(work, {command, "--help"});
         EXPECT_EQ(run.status, 0) << command;
         EXPECT_NE(run.out.find("Usage"), std::string::npos) << command << run.out;
@@ -355,6 +355,46 @@ TEST_F(QuonCliTest, PopupQuestionsAreAnsweredAtTheTerminal) {
     ASSERT_EQ(accepted.status, 0) << accepted.err;
     EXPECT_NE(accepted.err.find("Download grootte: "), std::string::npos) << accepted.err;
     EXPECT_NE(accepted.err.find("100%"), std::string::npos) << "the progress dialog drove the bar";
+}
+
+TEST_F(QuonCliTest, SocialLoginRunsOnTheStandInsScriptedAnswers) {
+    Outcome cancelled = app({"--set", "social.login=cancel", "login", "--social"});
+    EXPECT_EQ(cancelled.status, 1);
+    EXPECT_NE(cancelled.out.find("Not logged in"), std::string::npos) << cancelled.out;
+    Outcome social = app({"--set", "social.login=success", "--set", "social.email=kapitein@havenstad.example",
+                          "--set", "social.user_id=777000111", "login", "--social"});
+    ASSERT_EQ(social.status, 0) << social.err;
+    EXPECT_NE(social.out.find("Logged in as kapitein@havenstad.example"), std::string::npos) << social.out;
+    EXPECT_EQ(social.err.find("777000111"), std::string::npos) << "the user id is a password";
+    EXPECT_EQ(app({"login"}).status, 2) << "EMAIL or --social";
+}
+
+TEST_F(QuonCliTest, EventsShowTheCalendarInTheDeviceCultureAndARowsDetail) {
+    Outcome run = app({"--set", "device.culture=nl-NL", "events", "--open", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(" 1. Havenfestival | 18-6-2027 - 20-6-2027 | even | image"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(" 2. Vismarkt bij nacht | 9-7-2027 - 9-7-2027 | odd"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Werfplein 1, Havenstad"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Drie dagen muziek op de kades."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Navigate: https://www.google.com/maps/dir/?api=1&destination=Werfplein%201"),
+              std::string::npos) << run.out;
+    EXPECT_EQ(app({"events", "--open", "9"}).status, 1);
+}
+
+TEST_F(QuonCliTest, TutorialsShowOnceUntilResetAndARoutesPages) {
+    Outcome first = app({"tutorials"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.out.find("Page 1/2: Kies een route in de lijst of op de kaart. | image shown\n"), std::string::npos)
+        << first.out;
+    EXPECT_NE(first.out.find("Page 2/2: Download de route en loop hem zonder internet. | image shown | close button"),
+              std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("show_tutorial = 1"), std::string::npos) << first.out;
+    EXPECT_NE(app({"tutorials"}).out.find("No tutorial shown"), std::string::npos);
+    EXPECT_NE(app({"tutorials", "--reset"}).out.find("Page 2/2"), std::string::npos);
+    Outcome route = app({"tutorials", "--route", "1001"});
+    ASSERT_EQ(route.status, 0) << route.err;
+    EXPECT_NE(route.out.find("Page 1/1: Volg de blauwe lijn langs de kades."), std::string::npos) << route.out;
+    EXPECT_NE(route.out.find("close button"), std::string::npos) << route.out;
 }
 
 TEST_F(QuonCliTest, DemoRunsTheWholeAppOnTheSampleServerAndEndsWithTheSummary) {
