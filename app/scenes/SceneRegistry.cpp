@@ -2,8 +2,11 @@
 
 #include "app/scenes/ARFoundationScene.h"
 #include "app/scenes/BootScene.h"
+#include "app/scenes/EventsScene.h"
 #include "app/scenes/LoadingScene.h"
+#include "app/scenes/LoginScene.h"
 #include "app/scenes/RootScene.h"
+#include "app/scenes/TutorialScene.h"
 #include "app/scenes/ZoomableMapScene.h"
 
 void SceneRegistry::registerAll(engine::SceneManager& scenes) {
@@ -12,4 +15,7 @@ void SceneRegistry::registerAll(engine::SceneManager& scenes) {
     LoadingScene::registerWith(scenes);
     ZoomableMapScene::registerWith(scenes);
     ARFoundationScene::registerWith(scenes);
+    LoginScene::registerWith(scenes);
+    EventsScene::registerWith(scenes);
+    TutorialScene::registerWith(scenes);
 }
