@@ -47,8 +47,9 @@ public:
             fmt::print(stderr, "quon: this app has no events calendar (feature \"{}\" is off)\n", OptionalFeature::EVENTS);
         }
         if (!ScreenScene::open(*session, &EventsScene::registerWith, EventsScene::NAME)) return EXIT_FAILURE_;
-        engine::GameObject* content = session->engine().find("CalendarCanvas")->findDescendant("Content");
-        auto* calendar = session->engine().find("CalendarCanvas")->getComponent<CalendarController>();
+        engine::GameObject* canvas = session->engine().find("CalendarCanvas");
+        engine::GameObject* content = canvas->findDescendant("Content");
+        auto* calendar = canvas->getComponent<CalendarController>();
         // The rows' pictures arrive a few frames later.
         int frames = 0;
         session->runUntil([&] { return ++frames > 5; });
@@ -76,8 +77,8 @@ public:
         rows[open_ - 1]->m_MoreInfoButton->click();
         frames = 0;
         session->runUntil([&] { return ++frames > 5; });
-        engine::GameObject* detail = session->engine().find("Detail");
-        if (!detail) {
+        engine::GameObject* detail = canvas->findDescendant("Detail");
+        if (!detail || !detail->activeSelf()) {
             fmt::print(stderr, "quon: the detail view did not open\n");
             return EXIT_FAILURE_;
         }
