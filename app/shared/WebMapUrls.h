@@ -13,6 +13,8 @@ public:
     static constexpr std::string_view DEFAULT_BASE_URL = "https://www.google.com";
     static constexpr std::string_view SEARCH_FORMAT = "/maps/search/?api=1&query={0},{1}";
     static constexpr std::string_view DIRECTIONS_FORMAT = "/maps/dir/?api=1&destination={0},{1}";
+    // Directions to {0} = an address, written as a query value.
+    static constexpr std::string_view DIRECTIONS_TO_ADDRESS = "/maps/dir/?api=1&destination={0}";
 
     // The setting, without a trailing "/".
     static std::string baseUrl();

@@ -6,13 +6,13 @@
 #include "app/screens/events/CalendarListItemController.h"
 #include "app/screens/events/EventDates.h"
 #include "app/shared/RawImageExtensions.h"
-#include "app/shared/WebMapLinks.h"
+#include "app/shared/WebMapUrls.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Uri.h"
 
 CalendarController::CalendarController()
-    : m_MapsTemplate(WebMapLinks::baseUrl() + std::string(WebMapLinks::DIRECTIONS_TO_ADDRESS)) {}
+    : m_MapsTemplate(WebMapUrls::baseUrl() + std::string(WebMapUrls::DIRECTIONS_TO_ADDRESS)) {}
 
 void CalendarController::Initialize() {
     m_ImageColorSetter.clear();
