@@ -4,10 +4,12 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Material.h"
 #include "placeablestoolkit/config/PlaceablesGlobalConfig.h"
+#include "placeablestoolkit/gestures/ARGestureManager.h"
 #include "placeablestoolkit/imagetargets/ARImageTargetManager.h"
 #include "placeablestoolkit/lifecycle/ARLifecycleManager.h"
 #include "placeablestoolkit/lifecycle/AndroidInifiteMock.h"
 #include "placeablestoolkit/logging/SessionLogger.h"
+#include "placeablestoolkit/managers/ARPlaceablesManager.h"
 #include "platform/ar/ARAnchorManager.h"
 #include "platform/ar/ARCameraManager.h"
 #include "platform/ar/AROcclusionManager.h"
@@ -70,6 +72,17 @@ ARSceneSetup ARSceneSetup::build(engine::Engine& engine, engine::Transform* pare
     s.imageTargets->m_ARSession = s.session;
     s.imageTargets->m_ARTrackedImageManager = s.trackedImages;
     s.imageTargets->m_DebugDistance = 1.0f;
+
+    s.gestures = controller->addComponent<ARGestureManager>();
+    s.gestures->m_SessionOrigin = s.origin;
+    s.gestures->m_RaycastManager = s.raycasts;
+
+    s.placeables = controller->addComponent<ARPlaceablesManager>();
+    s.placeables->m_LifecycleManager = s.lifecycle;
+    s.placeables->m_ImageTargetManager = s.imageTargets;
+    s.placeables->m_ARAnchorManager = s.anchors;
+    s.placeables->m_GestureManager = s.gestures;
+    s.placeables->m_SessionOrigin = s.origin;
     return s;
 }
 

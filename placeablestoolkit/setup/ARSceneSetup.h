@@ -27,6 +27,8 @@ namespace RerivavOveda::PlaceablesToolkit {
 class ARLifecycleManager;
 class AndroidInifiteMock;
 class ARImageTargetManager;
+class ARGestureManager;
+class ARPlaceablesManager;
 class SessionLogger;
 class PlaceablesGlobalConfig;
 
@@ -36,7 +38,8 @@ class PlaceablesGlobalConfig;
 // until a request enables it) and its child "AR Camera" (the main camera, with the camera
 // and occlusion managers, occlusion off), and "ARController" with the session logger, the
 // lifecycle manager, the infinite mock (transparent on devices, a visible material in the
-// editor) and the image target manager, all wired to each other. The configuration asset
+// editor), the image target manager, the gesture manager and the placeables manager, all
+// wired to each other. The configuration asset
 // is the one registered in Resources under its fixed name, made and registered when there
 // is none. Scene builders (the AR camera scene's among them) start from it.
 struct ARSceneSetup {
@@ -59,6 +62,8 @@ struct ARSceneSetup {
     ARLifecycleManager* lifecycle = nullptr;
     AndroidInifiteMock* infiniteMock = nullptr;
     ARImageTargetManager* imageTargets = nullptr;
+    ARGestureManager* gestures = nullptr;
+    ARPlaceablesManager* placeables = nullptr;
     std::shared_ptr<PlaceablesGlobalConfig> config;
 
     // Builds the objects inside one awake batch, under parent when given (else as roots of

@@ -15,8 +15,8 @@
 #include "platform/ar/ARAnchorManager.h"
 #include "tests/placeablestoolkit/ARSceneFixture.h"
 
-// The AR scene on 50 ms frames with the wall clock moving along with them, a gesture
-// manager on the controller (taps under 250 ms, long presses over 1 s) and a camera at the
+// The AR scene on 50 ms frames with the wall clock moving along with them, its gesture
+// manager (taps under 250 ms, long presses over 1 s) and a camera at the
 // origin looking straight down. Screen 1080 x 1920: its centre looks at (0, y, 0) below.
 class GestureFixture : public ARSceneFixture {
 protected:
@@ -40,9 +40,7 @@ protected:
     void start(const std::string& world = FLOOR) {
         play(world);
         build();
-        manager = ar.lifecycle->gameObject()->addComponent<RerivavOveda::PlaceablesToolkit::ARGestureManager>();
-        manager->m_SessionOrigin = ar.origin;
-        manager->m_RaycastManager = ar.raycasts;
+        manager = ar.gestures;
         engine.step(2);
     }
 

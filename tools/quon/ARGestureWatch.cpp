@@ -77,9 +77,7 @@ ARGestureWatch::ARGestureWatch(engine::Engine& engine, double frameSeconds, cons
     engine::Clock::fix(engine::Clock::utcNow());
     engine.addPump(s.clock.get());
 
-    auto* manager = ar.lifecycle->gameObject()->addComponent<ARGestureManager>();
-    manager->m_SessionOrigin = ar.origin;
-    manager->m_RaycastManager = ar.raycasts;
+    ARGestureManager* manager = ar.gestures;
     State* self = &s;
     manager->RequestPoseForTap(
         [self](const PoseInfo& pose) { self->tell("tap", trackable(pose), triple(pose.pose.position), {}); },

@@ -27,7 +27,7 @@ struct ARSampleObject {
     glm::vec3 position{0.0f};
 };
 
-// The gestures of an AR world script on the terminal: a gesture manager on the AR
+// The gestures of an AR world script on the terminal: the AR scene's gesture manager on the AR
 // controller, the sample objects with AR gesture listeners that anchor them as placed
 // objects (locked by a short tap, unlocked by a long press), and the wall clock moving with
 // the frames so that the touches' durations hold. It tells, through `tell(kind, value,

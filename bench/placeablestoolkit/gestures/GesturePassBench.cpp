@@ -71,9 +71,7 @@ int main() {
         engine.useFixedClock(1.0 / 60.0);
         platform::ARFramework::deviceOf(engine).playWorld(busyWorld());
         ARSceneSetup ar = ARSceneSetup::build(engine);
-        auto* manager = ar.lifecycle->gameObject()->addComponent<ARGestureManager>();
-        manager->m_SessionOrigin = ar.origin;
-        manager->m_RaycastManager = ar.raycasts;
+        ARGestureManager* manager = ar.gestures;
         // The pass is timed on its own, so the run loop does not run it.
         manager->setEnabled(false);
 

@@ -1,0 +1,35 @@
+#include "placeablestoolkit/managers/AbstractPlaceablesManager.h"
+
+namespace RerivavOveda::PlaceablesToolkit {
+
+namespace {
+std::unique_ptr<PlaceableEvent> copyOf(const std::unique_ptr<PlaceableEvent>& event) {
+    return event ? std::make_unique<PlaceableEvent>(*event) : nullptr;
+}
+}  // namespace
+
+AbstractPlaceablesManager::AbstractPlaceablesManager(const AbstractPlaceablesManager& other)
+    : engine::Component(other),
+      IPlaceablesManager(other),
+      _OnPlaceableAdded(copyOf(other._OnPlaceableAdded)),
+      _OnPlaceableRemoved(copyOf(other._OnPlaceableRemoved)) {}
+
+PlaceableEvent& AbstractPlaceablesManager::OnPlaceableAdded() {
+    if (!_OnPlaceableAdded) _OnPlaceableAdded = std::make_unique<PlaceableEvent>();
+    return *_OnPlaceableAdded;
+}
+
+PlaceableEvent& AbstractPlaceablesManager::OnPlaceableRemoved() {
+    if (!_OnPlaceableRemoved) _OnPlaceableRemoved = std::make_unique<PlaceableEvent>();
+    return *_OnPlaceableRemoved;
+}
+
+void AbstractPlaceablesManager::raisePlaceableAdded(const std::shared_ptr<Placeable>& p) const {
+    if (_OnPlaceableAdded) _OnPlaceableAdded->invoke(p);
+}
+
+void AbstractPlaceablesManager::raisePlaceableRemoved(const std::shared_ptr<Placeable>& p) const {
+    if (_OnPlaceableRemoved) _OnPlaceableRemoved->invoke(p);
+}
+
+}  // namespace RerivavOveda::PlaceablesToolkit
