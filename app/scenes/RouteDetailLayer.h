@@ -22,7 +22,8 @@ public:
     static constexpr std::string_view DOWNLOAD_BUTTON = "DownloadButton";
     static constexpr std::string_view CLAIM_COUPON_BUTTON = "ClaimCouponButton";
     // Names of the panel's event assets in Resources.
-    static constexpr std::string_view START_ROUTE_EVENT = "OnStartRoute";
+    // The route start event, the one the compass hears.
+    static constexpr std::string_view START_ROUTE_EVENT = "OnRouteStart";
     static constexpr std::string_view MENU_TOGGLE_EVENT = "OnMenuToggle";
     static constexpr std::string_view ACCOUNT_CLICK_EVENT = "OnAccountClick";
 

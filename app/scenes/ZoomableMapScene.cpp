@@ -5,6 +5,7 @@
 
 #include "app/map/MapController.h"
 #include "app/map/MarkerCollisionResponder.h"
+#include "app/scenes/BottomPanelLayer.h"
 #include "app/scenes/RootScene.h"
 #include "app/scenes/RouteDetailLayer.h"
 #include "app/scenes/SceneAssets.h"
@@ -119,5 +120,5 @@ void ZoomableMapScene::build(engine::Scene&) {
     map->OnMapLoaded = shared<Generics::Events::GameEvent>(engine, MAP_LOADED_EVENT);
     map->m_RetailerSprite = icon({230, 120, 20, 255});
     map->m_AppPoiSprite = icon({40, 140, 220, 255});
-    RouteDetailLayer::build(engine, map);
+    BottomPanelLayer::build(engine, map, RouteDetailLayer::build(engine, map));
 }

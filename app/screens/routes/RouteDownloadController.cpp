@@ -10,6 +10,7 @@
 #include "app/route/records/QuonApp.h"
 #include "app/route/records/RouteObject.h"
 #include "app/route/records/User.h"
+#include "app/screens/routes/POIBottomPanelController.h"
 #include "app/screens/routes/RouteDetailPanelController.h"
 #include "app/shared/PopupController.h"
 #include "app/state/QuonContainer.h"
@@ -251,6 +252,6 @@ void RouteDownloadController::StartRoute() {
     if (!_routeObject->tutorials.empty() && routeTutorialController) routeTutorialController->setActive(true);
     if (mapController) mapController->intializeRouteObject(_routeObject);
     if (controller) controller->OnShowRouteMap();
-    if (poiController) poiController(_routeObject);
+    if (poiController) poiController->ro = _routeObject;
     if (OnStartRoute) OnStartRoute->Raise();
 }

@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 
 class MapController;
+class POIBottomPanelController;
 class QuonContainer;
 class RouteDetailPanelController;
 class RouteObject;
@@ -39,8 +40,8 @@ public:
     engine::Ref<RouteDetailPanelController> controller;
     // The route tutorial's object, activated when a started route has tutorials.
     engine::Ref<engine::GameObject> routeTutorialController;
-    // Receives the started route (the POI panel's running route).
-    std::function<void(const std::shared_ptr<RouteObject>&)> poiController;
+    // Gets the started route as its running route.
+    engine::Ref<POIBottomPanelController> poiController;
     std::shared_ptr<QuonContainer> container;
     engine::Ref<engine::GameObject> claimCouponButton;
     // Taken from "GameControl" when the component is enabled.
