@@ -1,5 +1,7 @@
 #include "tools/quon/ARTimeline.h"
 
+#include "tools/quon/ARTopDownPicture.h"
+
 #include <cmath>
 #include <map>
 #include <memory>
@@ -109,6 +111,15 @@ std::optional<ARTimelineReport> ARTimeline::play(const Options& options, std::st
     engine::Engine engine(options.device);
     engine.application().setPlatform(options.platform);
     engine.useFixedClock(FRAME_SECONDS);
+    auto tell = [&rec](std::string kind, std::string value, std::vector<double> position, std::vector<double> rotation) {
+        rec.add(std::move(kind), std::move(value), std::move(position), std::move(rotation));
+    };
+    // The content is loaded before the session starts, so that its timeline is the script's.
+    std::unique_ptr<ARPlacementWatch> placements;
+    if (!options.placements.empty()) {
+        placements = std::make_unique<ARPlacementWatch>(engine, options.placements, tell);
+        if (!placements->load(error)) return std::nullopt;
+    }
     platform::DeviceARSessionSystem& device = platform::ARFramework::deviceOf(engine);
     rec.device = &device;
     device.playWorld(std::move(*script));
@@ -144,12 +155,11 @@ std::optional<ARTimelineReport> ARTimeline::play(const Options& options, std::st
         SubscriptionType::Persistent);
     std::unique_ptr<ARGestureWatch> watchGestures;
     if (gestures) {
-        watchGestures = std::make_unique<ARGestureWatch>(
-            engine, FRAME_SECONDS, ar, options.objects,
-            [&rec](std::string kind, std::string value, std::vector<double> position, std::vector<double> rotation) {
-                rec.add(std::move(kind), std::move(value), std::move(position), std::move(rotation));
-            });
+        watchGestures = std::make_unique<ARGestureWatch>(engine, FRAME_SECONDS, ar, options.objects, tell);
     }
+    if (placements) placements->begin(ar);
+    std::unique_ptr<ARTopDownPicture> picture;
+    if (!options.picture.empty()) picture = std::make_unique<ARTopDownPicture>(engine, ar);
 
     // Image poses, each told when it differs from the last one told for that image.
     auto poseOf = [&rec](const std::string& name) {
@@ -190,6 +200,13 @@ std::optional<ARTimelineReport> ARTimeline::play(const Options& options, std::st
     engine.stepUntil([&] { return device.sessionTime() >= report.until - 1e-9; }, maxFrames);
     engine.beforeRender.removeListener(polled);
     device.removeFrameListener(&watch);
+    if (picture) {
+        std::string why;
+        if (!picture->write(placements ? placements->placed() : std::vector<ARPlacedObject>{}, options.picture, &why)) {
+            rec.open = false;
+            return fail(why);
+        }
+    }
     watchGestures.reset();
     rec.open = false;
     return report;
@@ -201,8 +218,14 @@ std::string ARTimelineReport::text() const {
         std::string what = line.value;
         if (line.kind == "session") what += " (" + line.reason + ")";
         if (line.kind == "mockplane") what = fmt::format("at y={:.2f}", line.position[1]);
-        if ((line.kind == "tap" || line.kind == "drag" || line.kind == "anchor") && line.position.size() == 3) {
-            what += fmt::format(" at ({:.2f}, {:.2f}, {:.2f})", line.position[0], line.position[1], line.position[2]);
+        const bool placed = line.kind == "place" || line.kind == "preview";
+        if ((placed || line.kind == "tap" || line.kind == "drag" || line.kind == "anchor") && line.position.size() == 3) {
+            const bool moved = what.ends_with(" moved");
+            what += fmt::format(" {} ({:.2f}, {:.2f}, {:.2f})", moved ? "to" : "at", line.position[0], line.position[1],
+                                line.position[2]);
+        }
+        if (line.kind == "place" && line.rotation.size() == 3) {
+            what += fmt::format(" rotation ({:.0f}, {:.0f}, {:.0f})", line.rotation[0], line.rotation[1], line.rotation[2]);
         }
         if (line.kind == "turn" && line.rotation.size() == 3) what += fmt::format(" yaw {:.0f}", line.rotation[1]);
         if (line.kind == "image") {

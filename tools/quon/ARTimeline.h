@@ -7,6 +7,7 @@
 
 #include "engine/core/Application.h"
 #include "tools/quon/ARGestureWatch.h"
+#include "tools/quon/ARPlacementWatch.h"
 
 namespace quoncli {
 
@@ -14,7 +15,7 @@ namespace quoncli {
 struct ARTimelineLine {
     double time = 0.0;  // seconds of the session's timeline
     std::string kind;   // session, lifecycle, event, pointcloud, mockplane, image, tap, drag, turn,
-                        // lock, anchor
+                        // lock, anchor, place, preview, scale
     std::string value;  // the state, event or image name
     std::string reason; // session lines: the not-tracking reason
     std::vector<double> position;
@@ -46,7 +47,9 @@ struct ARRuntimeImage {
 // the session's states and reasons, the lifecycle's changes, the configuration's events, the
 // point cloud being hidden, the mock plane's height and the poses of every built-in (and the
 // given run-time) image target. The script's touches are played through the gesture manager
-// (ARGestureWatch) and its taps, drags, turns, locks and anchors are recorded as well.
+// (ARGestureWatch) and its taps, drags, turns, locks and anchors are recorded as well; so are
+// the steps of the placements asked for (ARPlacementWatch). The top-down picture
+// (ARTopDownPicture) is drawn at the end when a file is given.
 class ARTimeline {
 public:
     struct Options {
@@ -55,11 +58,16 @@ public:
         std::vector<ARRuntimeImage> runtimeImages;
         // Objects for the script's touches to drag and turn.
         std::vector<ARSampleObject> objects;
+        // Content to place while the script plays.
+        std::vector<ARPlacementSpec> placements;
+        // The top-down picture's PNG file, when wanted.
+        std::filesystem::path picture;
         std::filesystem::path device;
         engine::RuntimePlatform platform = engine::RuntimePlatform::Android;
     };
 
-    // Nothing, with the reason, when the script or a picture is refused.
+    // Nothing, with the reason, when the script, a picture or a placement is refused, or the
+    // picture cannot be written.
     static std::optional<ARTimelineReport> play(const Options& options, std::string* error);
 };
 

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/media/Texture.h"
+#include "tests/support/ExpectedImage.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/quon/QuonProcess.h"
 
@@ -21,6 +24,21 @@ protected:
         return quon(work, all);
     }
     static std::string sample(const std::string& name) { return std::string(QUON_SOURCE_DIR) + "/sample/ar/" + name; }
+    // The sample's crane template, as built into the build tree.
+    static std::string crane(const std::string& how) {
+        return std::string(QUON_BINARY_DIR) + "/sample/Android/poi-harbour-crane:PrefabParent@" + how;
+    }
+    // The lines of these kinds, from the first one on.
+    static std::string linesOf(const std::string& out, const std::vector<std::string>& kinds) {
+        std::string kept;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);) {
+            for (const auto& kind : kinds) {
+                if (line.size() > 10 && line.compare(10, kind.size() + 1, kind + " ") == 0) kept += line + "\n";
+            }
+        }
+        return kept;
+    }
 
     testsupport::TempDir work{"quon-ar-cli"};
 };
@@ -107,6 +125,81 @@ TEST_F(ArCommandTest, TheTouchesSampleTapsDragsLocksUnlocksAndTurns) {
     Outcome usage = ar({sample("touches.json"), "--object", "chair@0,0,0"});
     EXPECT_EQ(usage.status, 2);
     EXPECT_NE(usage.err.find("draggable@X,Y,Z or rotatable@X,Y,Z"), std::string::npos) << usage.err;
+}
+
+TEST_F(ArCommandTest, TheSampleCraneIsPlacedByEachStrategyAndDrawnFromAbove) {
+    const auto top = work.path() / "top.png";
+    Outcome run = ar({sample("place.json"), "--place", crane("CenterScreen,Silhouette=Shade,SilhouetteShadeWidth=1,SilhouetteShadeDepth=0.5"),
+                      "--place", crane("TapOnPlane"), "--place",
+                      crane("RelativeTransform,PositionX=-1.5,PositionY=0.2,PositionZ=4.5,RotationY=45"), "-o",
+                      top.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string plane1 = "plane 0000000000000001-0000000000000000", plane2 = "plane 0000000000000002-0000000000000000";
+    EXPECT_EQ(linesOf(run.out, {"place", "preview", "anchor", "scale"}), R"(   0.00s  place      PrefabParent by CenterScreen: waiting for its pose
+   0.00s  place      PrefabParent 2 by TapOnPlane: waiting for its pose
+   0.00s  place      PrefabParent 3 by RelativeTransform: waiting for its pose
+   0.00s  place      PrefabParent 3 placed at (-1.50, -1.00, 4.50) rotation (0, 45, 0)
+   0.00s  scale      PrefabParent 3 1.00
+   0.00s  place      PrefabParent 3 reported at (-1.50, -1.00, 4.50)
+   1.50s  preview    Silhouette shown at (0.00, -1.30, 1.86)
+   1.50s  place      PrefabParent 3 moved to (-1.50, -1.10, 4.50)
+   1.50s  anchor     PrefabParent 3 to )" + plane1 + R"( at (-1.50, -1.10, 4.50)
+   2.50s  preview    Silhouette moved to (0.78, -1.30, 1.99)
+   3.00s  preview    Silhouette moved to (1.53, -1.30, 2.01)
+   4.03s  place      PrefabParent confirmed
+   4.03s  place      PrefabParent placed at (1.53, -1.30, 2.01) rotation (0, 0, 0)
+   4.03s  anchor     PrefabParent to a free anchor at (1.53, -1.30, 2.01)
+   4.03s  scale      PrefabParent 1.00
+   4.03s  place      PrefabParent 2 placed at (0.93, -1.30, 1.45) rotation (0, 0, 0)
+   4.03s  anchor     PrefabParent 2 to )" + plane1 + R"( at (0.93, -1.30, 1.45)
+   4.03s  scale      PrefabParent 2 1.00
+   4.07s  place      PrefabParent reported at (1.53, -1.30, 2.01)
+   4.07s  place      PrefabParent 2 reported at (0.93, -1.30, 1.45)
+   4.50s  place      PrefabParent 3 moved to (-1.50, -1.25, 4.50)
+   4.50s  anchor     PrefabParent 3 to )" + plane2 + R"( at (-1.50, -1.25, 4.50)
+)") << run.out;
+    auto picture = engine::Texture::decode(quontest::slurp(top));
+    ASSERT_TRUE(picture) << top;
+    EXPECT_TRUE(testsupport::ExpectedImage::matches(*picture, QUON_SOURCE_DIR "/tests/tools/quon/expected/ar-place-top.png"));
+
+    // On the printed poster, turned with it and following it.
+    Outcome poster = ar({sample("poster.json"), "--place",
+                         crane("ImageTarget,ReferenceImageName=harbour-poster,RespectPoseRotation=true,"
+                               "UpdatePositionToTarget=true")});
+    ASSERT_EQ(poster.status, 0) << poster.err;
+    EXPECT_EQ(linesOf(poster.out, {"place"}), R"(   0.00s  place      PrefabParent by ImageTarget: waiting for its pose
+   2.50s  place      PrefabParent placed at (0.20, 0.10, 1.50) rotation (90, 0, 0)
+   2.50s  place      PrefabParent reported at (0.20, 0.10, 1.50)
+   3.50s  place      PrefabParent moved to (0.25, 0.10, 1.40)
+)") << poster.out;
+}
+
+TEST_F(ArCommandTest, RefusedPlacementsSayWhy) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string says;
+    };
+    const std::string missing = work.path().string() + "/nothing-here";
+    const std::vector<Case> cases = {
+        {{"--place", "crane@TapOnPlane"}, 2, "wants PACKAGE:TEMPLATE before the @"},
+        {{"--place", crane("Hover")}, 2, "the strategy is TapOnPlane, CenterScreen, ImageTarget or RelativeTransform"},
+        {{"--place", crane("TapOnPlane,Colour=red")}, 2, "no setting Colour"},
+        {{"--place", crane("RelativeTransform,PositionY=high")}, 2, "PositionY=high wants a finite number"},
+        {{"--place", crane("ImageTarget")}, 2, "ImageTarget needs ReferenceImageName=NAME"},
+        {{"--place", missing + ":PrefabParent@TapOnPlane"}, 1, missing},
+        {{"--place", std::string(QUON_BINARY_DIR) + "/sample/Android/poi-harbour-crane:Statue@TapOnPlane"}, 1,
+         "poi-harbour-crane has no template Statue (templates: PrefabParent)"},
+        {{"--place", crane("CenterScreen,Silhouette=Outline")}, 1, "Silhouette=Outline names no template"},
+        {{"--place", crane("TapOnPlane"), "-o", missing + "/top.png"}, 1, "cannot write"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {sample("floor.json"), "--until", "0.5"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Outcome run = ar(args);
+        EXPECT_EQ(run.status, c.status) << c.args[1];
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args[1] << ": " << run.err;
+    }
 }
 
 TEST_F(ArCommandTest, RefusedInputSaysWhy) {

@@ -21,7 +21,12 @@ public:
                             ".\nThe timeline shows the session's state and not-tracking reason, lifecycle changes, the "
                             "configuration's events, the point cloud being hidden, the mock plane's height, the poses "
                             "of the script's library images and what the script's touches do: taps with their pose "
-                            "and plane, drags, turns, lock changes and anchors. Samples: sample/ar/.");
+                            "and plane, drags, turns, lock changes and anchors. Samples: sample/ar/.\n"
+                            "--place puts a content package's template into the world while the script plays, "
+                            "through the AR scene's placeables manager, and shows each step: the preview shown and "
+                            "moved, the confirming tap, the pose it is placed at, its anchor, its scale and its "
+                            "report. Its settings are the placeable's fields:\n" +
+                            ARPlacementWatch::settingsHelp());
         command.add_option("script", script_, "the world script (JSON)")->required();
         command.add_option("--until", until_, "seconds of the session to play (default: a second after the last entry, "
                                               "at least 3)");
@@ -30,6 +35,13 @@ public:
         command.add_option("--object", objects_,
                            "draggable@X,Y,Z or rotatable@X,Y,Z: a 0.3 m cube for the script's touches to drag or "
                            "turn (locked by a short tap, unlocked by a long press, anchored as placed objects are)");
+        command.add_option("--place", places_,
+                           "PACKAGE:TEMPLATE@STRATEGY[,key=value...]: place a template of a package file (put into "
+                           "the device's package cache and loaded from it) by TapOnPlane, CenterScreen, ImageTarget "
+                           "or RelativeTransform");
+        command.add_option("-o,--output", picture_,
+                           "write a top-down picture (PNG): planes, the mock plane's height, the camera's track and "
+                           "the placed objects with their anchors");
         command.add_flag("--json", json_, "print one JSON document");
     }
     int run(const CommandContext&) override {
@@ -60,6 +72,15 @@ public:
             }
             options.objects.push_back(*object);
         }
+        for (const auto& text : places_) {
+            auto placement = ARPlacementWatch::parse(text, &error);
+            if (!placement) {
+                fmt::print(stderr, "quon: {}\n", error);
+                return EXIT_USAGE;
+            }
+            options.placements.push_back(*placement);
+        }
+        options.picture = picture_;
         auto report = ARTimeline::play(options, &error);
         if (!report) {
             fmt::print(stderr, "quon: {}\n", error);
@@ -94,6 +115,8 @@ private:
     double until_ = -1.0;
     std::vector<std::string> runtime_;
     std::vector<std::string> objects_;
+    std::vector<std::string> places_;
+    std::string picture_;
     bool json_ = false;
 };
 
