@@ -108,6 +108,12 @@ bool FileDownloadHandler::receive(std::string_view bytes, std::string& error) {
 }
 
 bool FileDownloadHandler::finish(std::string& error) {
+    if (settled_) return true;
+    Commit now;
+    return settle(now, error);
+}
+
+bool FileDownloadHandler::settle(Commit& commit, std::string& error) {
     if (file_ == nullptr) {
         error = "Nothing was written to " + target_.string();
         return false;
@@ -118,14 +124,20 @@ bool FileDownloadHandler::finish(std::string& error) {
     const int writeError = errno;
     close();
     std::error_code ec;
-    if (flushed) std::filesystem::rename(part_, target_, ec);
-    if (!flushed || ec) {
-        error = "Cannot write " + target_.string() + ": " + (ec ? ec.message() : std::string(std::strerror(writeError)));
+    bool wanted = true;
+    if (flushed) wanted = commit.run([&] { std::filesystem::rename(part_, target_, ec); });
+    if (!flushed || !wanted || ec) {
+        if (!wanted) {
+            error = "The download of " + target_.string() + " was stopped";
+        } else {
+            error = "Cannot write " + target_.string() + ": " + (ec ? ec.message() : std::string(std::strerror(writeError)));
+        }
         std::filesystem::remove(part_, ec);
         part_.clear();
         return false;
     }
     part_.clear();
+    settled_ = true;
     // The new name itself is durable once its folder is.
     syncFolder(target_.parent_path());
     return true;

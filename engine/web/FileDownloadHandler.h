@@ -12,7 +12,8 @@ namespace engine {
 // so the target name never holds a partial body: not after a failure or an abort (only the
 // temporary file is removed; an old file under the target name stays), not after the
 // process was killed mid-transfer, and not after a power loss. Missing parent folders are
-// created.
+// created. Putting the bytes on the disk and naming the file is the settling work the
+// request manager does off the loop's thread; without a manager, finish() does it.
 //
 // Temporary files live in the device's partial-downloads folder (outside the folder that
 // mirrors URL paths, so no URL can name one), each under a name of its own:
@@ -30,6 +31,8 @@ public:
     bool receive(std::string_view bytes, std::string& error) override;
     bool finish(std::string& error) override;
     void discard() override;
+    bool settles() const override { return file_ != nullptr; }
+    bool settle(Commit& commit, std::string& error) override;
     std::size_t receiveBufferSize() const override { return 512 * 1024; }
 
     const std::filesystem::path& target() const { return target_; }
@@ -46,6 +49,7 @@ private:
     std::filesystem::path partFolder_;
     std::filesystem::path part_;
     std::FILE* file_ = nullptr;
+    bool settled_ = false;
 };
 
 }  // namespace engine

@@ -25,6 +25,9 @@ public:
     bool receive(std::string_view bytes, std::string& error) override;
     bool finish(std::string& error) override;
     void discard() override;
+    // The downloaded file settles off the loop's thread; the cache takes it in finish().
+    bool settles() const override { return file_ && file_->settles(); }
+    bool settle(Commit& commit, std::string& error) override { return file_ && file_->settle(commit, error); }
     std::size_t receiveBufferSize() const override { return 512 * 1024; }
 
     // The package name taken from the URL when the request was sent.

@@ -353,6 +353,11 @@ void WebRequest::finalize() {
                 result_ = WebRequestResult::ProtocolError;
                 error_ = statusLine_.empty() ? "HTTP " + std::to_string(responseCode_) : statusLine_;
                 if (handler_) handler_->discard();
+            } else if (handler_ && handler_->settles()) {
+                releaseTransfer();
+                stage_ = Stage::Settling;
+                manager_->settle(self);
+                return;
             } else if (handler_ && !handler_->finish(error)) {
                 result_ = WebRequestResult::DataProcessingError;
                 error_ = error;
@@ -374,12 +379,28 @@ void WebRequest::finalize() {
     markDone();
 }
 
+void WebRequest::endSettled(bool settled, std::string error) {
+    const auto self = shared_from_this();
+    if (settled && !handler_->finish(error)) settled = false;
+    if (settled) {
+        result_ = WebRequestResult::Success;
+    } else {
+        result_ = WebRequestResult::DataProcessingError;
+        error_ = std::move(error);
+        handler_->discard();
+    }
+    stage_ = Stage::Done;
+    markDone();
+}
+
 void WebRequest::abort() {
     if (stage_ == Stage::Done || stage_ == Stage::Disposed) return;
     const auto self = weak_from_this().lock();
-    if (manager_ && (stage_ == Stage::Running || stage_ == Stage::Ended)) manager_->forget(*this);
+    // A settling target is the worker's until the manager hands it back; it discards it then.
+    const bool settling = stage_ == Stage::Settling;
+    if (manager_ && (stage_ == Stage::Running || stage_ == Stage::Ended || settling)) manager_->forget(*this);
     releaseTransfer();
-    if (handler_) handler_->discard();
+    if (handler_ && !settling) handler_->discard();
     downloaded_ = received_;
     result_ = WebRequestResult::ConnectionError;
     error_ = kAbortedError;
@@ -390,9 +411,10 @@ void WebRequest::abort() {
 void WebRequest::dispose() {
     if (stage_ == Stage::Disposed) return;
     const auto self = weak_from_this().lock();
-    if (manager_ && (stage_ == Stage::Running || stage_ == Stage::Ended)) manager_->forget(*this);
+    const bool settling = stage_ == Stage::Settling;
+    if (manager_ && (stage_ == Stage::Running || stage_ == Stage::Ended || settling)) manager_->forget(*this);
     releaseTransfer();
-    if (handler_ && stage_ != Stage::Done) handler_->discard();
+    if (handler_ && stage_ != Stage::Done && !settling) handler_->discard();
     stage_ = Stage::Disposed;
 }
 

@@ -26,7 +26,9 @@ using WebForm = std::vector<std::pair<std::string, std::string>>;
 
 // One HTTP (or file) request of the engine. Sent requests run in the engine's request
 // manager, which drives every transfer from the run loop; results, status and byte counters
-// change only at the start of a frame, where `completed` fires once. A sent request stays
+// change only at the start of a frame, where `completed` fires once; a request whose target
+// puts its bytes on the disk completes at the first frame after that is done (it goes on
+// off the loop's thread, so the loop does not wait for the disk). A sent request stays
 // alive until it ends even when nobody holds it (fire and forget works); dispose() cancels
 // it and guarantees that it never calls back. Not thread-safe: use it on the loop's thread.
 //
@@ -87,13 +89,15 @@ public:
 
 private:
     friend class WebRequestManager;
-    enum class Stage { Created, Running, Ended, Done, Disposed };
+    enum class Stage { Created, Running, Ended, Settling, Done, Disposed };
 
     WebRequest(std::string method, std::string url);
     bool prepareTransfer();
     void endEarly(WebRequestResult result, std::string error);
     void publishProgress();
     void finalize();
+    // The target has settled (or failed to): the request ends now.
+    void endSettled(bool settled, std::string error);
     void releaseTransfer();
     void detach();
 

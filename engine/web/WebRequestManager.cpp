@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/settings/Settings.h"
 #include "engine/web/WebRequest.h"
+#include "engine/web/WorkerPool.h"
 
 namespace engine {
 
@@ -50,6 +51,14 @@ WebRequestManager::~WebRequestManager() {
     auto ended = std::move(ended_);
     for (auto& request : ended) {
         if (request) request->detach();
+    }
+    // No name is given once shutdown begins; the workers are gone before the targets are dropped.
+    for (auto& task : settling_) task->commit.cancel();
+    if (workers_) workers_->stop();
+    auto settling = std::move(settling_);
+    for (auto& task : settling) {
+        task->handler->discard();
+        task->request->detach();
     }
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
     if (epoll_ >= 0) close(epoll_);
@@ -115,7 +124,40 @@ void WebRequestManager::release(const std::string& host) {
 
 void WebRequestManager::endLater(std::shared_ptr<WebRequest> request) { ended_.push_back(std::move(request)); }
 
+void WebRequestManager::settle(std::shared_ptr<WebRequest> request) {
+    auto task = std::make_unique<Settling>();
+    task->handler = request->handler_.get();
+    task->request = std::move(request);
+    if (!workers_) workers_ = std::make_unique<WorkerPool>(SETTLE_THREADS);
+    Settling* raw = task.get();
+    settling_.push_back(std::move(task));
+    // The task lives in settling_ until it is done, and the destructor stops the workers first.
+    workers_->post([raw] {
+        std::string error;
+        raw->settled = raw->handler->settle(raw->commit, error);
+        raw->error = std::move(error);
+        raw->done.store(true, std::memory_order_release);
+    });
+}
+
+void WebRequestManager::endSettled() {
+    while (!settling_.empty() && settling_.front()->done.load(std::memory_order_acquire)) {
+        std::unique_ptr<Settling> task = std::move(settling_.front());
+        settling_.pop_front();
+        if (task->forgotten) {
+            task->handler->discard();
+        } else {
+            task->request->endSettled(task->settled, std::move(task->error));
+        }
+    }
+}
+
 void WebRequestManager::forget(WebRequest& request) {
+    for (auto& task : settling_) {
+        if (task->request.get() != &request) continue;
+        task->commit.cancel();
+        task->forgotten = true;
+    }
     if (request.easy_ != nullptr && running_.count(&request) != 0) {
         if (request.inMultiplexer_) {
             curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(request.easy_));
@@ -224,6 +266,7 @@ void WebRequestManager::collect() {
     for (auto& request : ended) {
         if (request && request->stage_ == WebRequest::Stage::Ended) request->finalize();
     }
+    endSettled();
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -13,11 +14,13 @@
 #include <vector>
 
 #include "engine/core/FramePump.h"
+#include "engine/web/DownloadHandler.h"
 
 namespace engine {
 
 class Engine;
 class WebRequest;
+class WorkerPool;
 
 // Runs the web requests of one engine on one transfer multiplexer. It is a frame pump:
 // wait() blocks between frames until a transfer's socket is ready or the transfers' timer
@@ -31,12 +34,19 @@ class WebRequest;
 // multiplexer, so transfers beyond them wait in the order they were sent (the transfer
 // library's own queue does not keep that order) and hold no transfer buffers while they
 // wait. Over TLS, a server that speaks HTTP/2 carries a host's transfers on one connection.
+// Targets that put their bytes on the disk settle on a few worker threads of the manager
+// (a disk flush takes milliseconds, which the loop would otherwise wait for per file); their
+// requests complete in the order their transfers ended, at the first frame after they
+// settled. At shutdown, settling that has not begun is dropped and settling under way gives
+// no file its name: those requests stay undone, their temporary files removed.
 class WebRequestManager : public FramePump {
 public:
     static constexpr std::string_view MAX_HOST_CONNECTIONS_SETTING = "web.max_host_connections";
     static constexpr int MAX_HOST_CONNECTIONS_DEFAULT = 8;
     static constexpr std::string_view MAX_TOTAL_CONNECTIONS_SETTING = "web.max_total_connections";
     static constexpr int MAX_TOTAL_CONNECTIONS_DEFAULT = 64;
+    // Flushes at once: as many as a host's connections, so the disk keeps up with them.
+    static constexpr std::size_t SETTLE_THREADS = 8;
 
     explicit WebRequestManager(Engine& engine);
     ~WebRequestManager() override;
@@ -50,6 +60,7 @@ public:
     void wait(std::chrono::nanoseconds maxWait) override;
 
     std::size_t runningCount() const { return running_.size(); }
+    std::size_t settlingCount() const { return settling_.size(); }
     int hostConnectionCap() const { return hostCap_; }
     int totalConnectionCap() const { return totalCap_; }
 
@@ -65,6 +76,10 @@ private:
     void release(const std::string& host);
     bool hasRoom(const std::string& host) const;
     void endLater(std::shared_ptr<WebRequest> request);
+    // The request's transfer succeeded; its target settles on a worker.
+    void settle(std::shared_ptr<WebRequest> request);
+    // Ends the requests whose targets have settled, oldest first.
+    void endSettled();
     // Takes the request out of the multiplexer and the lists; nothing of it is delivered.
     void forget(WebRequest& request);
     // Moves on the transfers whose sockets get ready within the timeout, and those whose timer is due.
@@ -88,6 +103,19 @@ private:
     int activeTotal_ = 0;
     std::uint64_t sent_ = 0;
     std::vector<std::shared_ptr<WebRequest>> ended_;
+
+    struct Settling {
+        std::shared_ptr<WebRequest> request;
+        DownloadHandler* handler = nullptr;
+        DownloadHandler::Commit commit;
+        std::atomic<bool> done{false};
+        bool settled = false;  // written by the worker before done
+        std::string error;
+        bool forgotten = false;  // aborted or disposed meanwhile (the loop's thread only)
+    };
+    // In the order the transfers ended; the workers hold plain pointers to these.
+    std::deque<std::unique_ptr<Settling>> settling_;
+    std::unique_ptr<WorkerPool> workers_;
 };
 
 }  // namespace engine
