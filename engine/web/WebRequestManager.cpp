@@ -129,6 +129,7 @@ void WebRequestManager::settle(std::shared_ptr<WebRequest> request) {
     task->handler = request->handler_.get();
     task->request = std::move(request);
     if (!workers_) workers_ = std::make_unique<WorkerPool>(SETTLE_THREADS);
+    task->frame = collects_;
     Settling* raw = task.get();
     settling_.push_back(std::move(task));
     // The task lives in settling_ until it is done, and the destructor stops the workers first.
@@ -137,11 +138,15 @@ void WebRequestManager::settle(std::shared_ptr<WebRequest> request) {
         raw->settled = raw->handler->settle(raw->commit, error);
         raw->error = std::move(error);
         raw->done.store(true, std::memory_order_release);
+        raw->done.notify_all();
     });
 }
 
-void WebRequestManager::endSettled() {
-    while (!settling_.empty() && settling_.front()->done.load(std::memory_order_acquire)) {
+void WebRequestManager::endSettled(bool waitForEarlier) {
+    while (!settling_.empty()) {
+        Settling& front = *settling_.front();
+        if (waitForEarlier && front.frame < collects_) front.done.wait(false, std::memory_order_acquire);
+        if (!front.done.load(std::memory_order_acquire)) break;
         std::unique_ptr<Settling> task = std::move(settling_.front());
         settling_.pop_front();
         if (task->forgotten) {
@@ -238,8 +243,10 @@ void WebRequestManager::wait(std::chrono::nanoseconds maxWait) {
 void WebRequestManager::collect() {
     // When the loop waits in our poll, transfers have advanced there; a loop that never
     // waits (a fixed clock) advances them here.
-    if (!waited_) service(std::chrono::nanoseconds::zero());
+    const bool waited = waited_;
+    if (!waited) service(std::chrono::nanoseconds::zero());
     waited_ = false;
+    ++collects_;
     CURLM* multi = static_cast<CURLM*>(multi_);
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
@@ -266,7 +273,7 @@ void WebRequestManager::collect() {
     for (auto& request : ended) {
         if (request && request->stage_ == WebRequest::Stage::Ended) request->finalize();
     }
-    endSettled();
+    endSettled(!waited);
 }
 
 }  // namespace engine

@@ -37,7 +37,8 @@ class WorkerPool;
 // Targets that put their bytes on the disk settle on a few worker threads of the manager
 // (a disk flush takes milliseconds, which the loop would otherwise wait for per file); their
 // requests complete in the order their transfers ended, at the first frame after they
-// settled. At shutdown, settling that has not begun is dropped and settling under way gives
+// settled (a loop that never waits in the manager, as on a fixed clock, waits for them at
+// the next frame, so a file request takes the same frames every run). At shutdown, settling that has not begun is dropped and settling under way gives
 // no file its name: those requests stay undone, their temporary files removed.
 class WebRequestManager : public FramePump {
 public:
@@ -78,8 +79,9 @@ private:
     void endLater(std::shared_ptr<WebRequest> request);
     // The request's transfer succeeded; its target settles on a worker.
     void settle(std::shared_ptr<WebRequest> request);
-    // Ends the requests whose targets have settled, oldest first.
-    void endSettled();
+    // Ends the requests whose targets have settled, oldest first; with waitForEarlier, those
+    // handed over before this frame are waited for.
+    void endSettled(bool waitForEarlier);
     // Takes the request out of the multiplexer and the lists; nothing of it is delivered.
     void forget(WebRequest& request);
     // Moves on the transfers whose sockets get ready within the timeout, and those whose timer is due.
@@ -112,10 +114,12 @@ private:
         bool settled = false;  // written by the worker before done
         std::string error;
         bool forgotten = false;  // aborted or disposed meanwhile (the loop's thread only)
+        std::uint64_t frame = 0;  // the collect() that handed it over
     };
     // In the order the transfers ended; the workers hold plain pointers to these.
     std::deque<std::unique_ptr<Settling>> settling_;
     std::unique_ptr<WorkerPool> workers_;
+    std::uint64_t collects_ = 0;
 };
 
 }  // namespace engine
