@@ -49,12 +49,21 @@ struct TemplateComponents {
             listener->m_LockByTap = true;  // tells the template's own listener apart
             return static_cast<engine::Component*>(listener);
         });
+        // A listener with a 1 m box to fit to the view, as a template brings it.
+        engine::ComponentRegistry::registerFactory("TestScaledListener", [](engine::GameObject& o, std::string_view) {
+            auto* listener = o.addComponent<ARGestureListener>();
+            listener->positionTransform = &o;
+            listener->rotationTransform = &o;
+            listener->m_ScalingCollider = o.addComponent<engine::BoxCollider>();
+            return static_cast<engine::Component*>(listener);
+        });
         engine::ComponentRegistry::registerFactory("TestOtherListener", [](engine::GameObject& o, std::string_view) {
             return static_cast<engine::Component*>(o.addComponent<VuforiaGestureListener>());
         });
     }
     ~TemplateComponents() {
         engine::ComponentRegistry::unregisterType("TestARListener");
+        engine::ComponentRegistry::unregisterType("TestScaledListener");
         engine::ComponentRegistry::unregisterType("TestOtherListener");
     }
 };
@@ -140,6 +149,25 @@ private:
     std::shared_ptr<engine::ObjectTemplate> crane_;
     engine::Component* host_ = nullptr;
 };
+
+TEST_F(ARPlaceablesManagerTest, APlacedObjectIsFittedToTheViewAndTurnedToTheCameraWhenAsked) {
+    // Looking down at 30 degrees onto a floor ahead.
+    start(R"({"timeline": [{"time": 0, "session": "tracking", "camera_rotation": [30, 0, 0],
+        "planes": [{"id": 1, "center": [0, -1.3, 2], "polygon": [[-3,-3],[-3,3],[3,3],[3,-3]]}]}]})");
+    auto p = placeable(PlacementStrategy::TapOnPlane, made("Sign", {"TestScaledListener"}));
+    p->m_ScaleToFrustumWhenPlaced = true;
+    p->m_FaceCameraWhenPlaced = true;
+    p->m_MinScale = 0.1f;
+    p->m_MaxScale = 50.0f;
+    instantiate(p);
+    tap(CENTER);
+    engine.step();
+    ASSERT_EQ(reported.size(), 1u);
+    engine::GameObject* sign = reported[0].get();
+    EXPECT_GT(scaleOf(sign), 1.0f) << "a 1 m box some 2.6 m away is fitted larger";
+    EXPECT_LE(scaleOf(sign), 50.0f);
+    EXPECT_TRUE(near(sign->transform().forward(), {0, 0, -1})) << "turned towards the camera";
+}
 
 TEST_F(ARPlaceablesManagerTest, APlaceableWithoutTemplatePlacesNothingAndRaisesNothing) {
     start();
