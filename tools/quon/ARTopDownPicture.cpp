@@ -4,17 +4,17 @@
 #include <cmath>
 
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Camera.h"
 #include "placeablestoolkit/lifecycle/AndroidInifiteMock.h"
 #include "placeablestoolkit/setup/ARSceneSetup.h"
 #include "platform/ar/ARPlane.h"
 #include "platform/ar/ARPlaneManager.h"
 #include "platform/ar/ARSessionOrigin.h"
-#include "engine/ui/Camera.h"
+#include "tools/quon/CairoPicture.h"
 
 namespace quoncli {
 
@@ -206,18 +206,7 @@ bool ARTopDownPicture::write(const std::vector<ARPlacedObject>& objects, const s
     cairo_stroke(cr);
     text(cr, "1 m", 16 + metre, SIZE - 10, 11);
 
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
-    cairo_surface_destroy(surface);
-    // The labels' fonts stay cached by cairo and fontconfig until they are told to let go.
-    cairo_debug_reset_static_data();
-    FcFini();
-    if (status != CAIRO_STATUS_SUCCESS) {
-        if (error) *error = fmt::format("cannot write {}: {}", file.string(), cairo_status_to_string(status));
-        return false;
-    }
-    return true;
+    return CairoPicture::finish(cr, surface, file, error);
 }
 
 }  // namespace quoncli

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <fmt/format.h>
 
 #include "app/map/MapController.h"
@@ -24,6 +23,7 @@
 #include "engine/ui/TextLabel.h"
 #include "platform/map/MapView.h"
 #include "platform/map/WebMercator.h"
+#include "tools/quon/CairoPicture.h"
 
 namespace quoncli {
 
@@ -213,18 +213,7 @@ bool MapPicture::write(MapController& map, const std::filesystem::path& file, st
         if (!cluster->GetMarkers().empty()) drawCluster(p, *cluster, appColour);
     }
 
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
-    cairo_surface_destroy(surface);
-    // The labels' fonts stay cached by cairo and fontconfig until they are told to let go.
-    cairo_debug_reset_static_data();
-    FcFini();
-    if (status != CAIRO_STATUS_SUCCESS) {
-        if (error) *error = fmt::format("cannot write {}: {}", file.string(), cairo_status_to_string(status));
-        return false;
-    }
-    return true;
+    return CairoPicture::finish(cr, surface, file, error);
 }
 
 }  // namespace quoncli
