@@ -64,7 +64,7 @@ engine::Routine ARPlaceablesManager::InstantiatePlaceable(std::shared_ptr<Placea
             if (ARGestureManager* gestures = m_GestureManager.get()) {
                 gestures->RequestPoseForTap(
                     [this, p](const PoseInfo& pose) { InstantiatePlaceableAtPose(p, pose, false); },
-                    SubscriptionType::OneShot, gameObject());
+                    SubscriptionType::OneShot, this);
             }
             break;
         case PlacementStrategy::CenterScreen:
@@ -79,17 +79,17 @@ engine::Routine ARPlaceablesManager::InstantiatePlaceable(std::shared_ptr<Placea
                 if (p->m_ReferenceRuntimeImage) {
                     startRoutine(images->RequestPoseForRuntimeReferenceImage(
                         p->m_ReferenceImageTexture, p->m_ReferenceImageName, p->m_TargetWidth, found,
-                        SubscriptionType::OneShot, gameObject()));
+                        SubscriptionType::OneShot, this));
                 } else {
                     images->RequestPoseForReferenceImage(p->m_ReferenceImageName, found, SubscriptionType::OneShot,
-                                                         gameObject());
+                                                         this);
                 }
             }
             break;
         case PlacementStrategy::RelativeTransform:
             if (ARLifecycleManager* lifecycle = m_LifecycleManager.get()) {
                 lifecycle->AwaitLifecycleState(
-                    p->m_LifecycleTrigger, [this, p] { PlaceRelative(p); }, SubscriptionType::OneShot, gameObject());
+                    p->m_LifecycleTrigger, [this, p] { PlaceRelative(p); }, SubscriptionType::OneShot, this);
             }
             break;
     }
@@ -104,15 +104,14 @@ engine::Routine ARPlaceablesManager::InstantiatePlaceable(std::shared_ptr<Placea
 void ARPlaceablesManager::requestPreview(const std::shared_ptr<Placeable>& placeable) {
     if (ARGestureManager* gestures = m_GestureManager.get()) {
         gestures->RequestPoseForScreenPos(
-            centerScreen, [this, placeable](const PoseInfo& pose) { OnPoseForScreenPos(pose, placeable); },
-            gameObject());
+            centerScreen, [this, placeable](const PoseInfo& pose) { OnPoseForScreenPos(pose, placeable); }, this);
     }
 }
 
 void ARPlaceablesManager::requestConfirmation(const std::shared_ptr<Placeable>& placeable) {
     if (ARGestureManager* gestures = m_GestureManager.get()) {
         gestures->RequestPoseForTap([this, placeable](const PoseInfo&) { ConfirmSilhouette(placeable); },
-                                    SubscriptionType::OneShot, gameObject());
+                                    SubscriptionType::OneShot, this);
     }
 }
 
@@ -228,10 +227,11 @@ void ARPlaceablesManager::OnPoseForImage(const std::shared_ptr<Placeable>& p, co
     InstantiatePlaceableAtPose(p, PoseInfo(pose), !p->m_RespectPoseRotation);
     if (!p->m_UpdatePositionToTarget || !m_ImageTargetManager) return;
     engine::Ref<engine::GameObject> instance(p->GetInstance());
-    // The follow is kept while its instance lives (it would do nothing afterwards).
+    // The follow is kept while its instance lives (it would do nothing afterwards); it needs
+    // nothing of the manager.
     m_ImageTargetManager->RequestPoseForReferenceImage(
         p->m_ReferenceImageName,
-        [this, instance, p](const platform::Pose& updated) { FollowImage(instance, p, updated); },
+        [instance, p](const platform::Pose& updated) { FollowImage(instance, p, updated); },
         SubscriptionType::Persistent, instance.get());
 }
 
@@ -256,7 +256,7 @@ void ARPlaceablesManager::PlaceRelative(const std::shared_ptr<Placeable>& p) {
     // Persistent while its instance lives; for a gone instance it would do nothing.
     m_GestureManager->requestPoseForCoordinate(
         glm::vec3(p->m_PositionX, 0.0f, p->m_PositionZ),
-        [this, instance, p](const PoseInfo& hit) { OnPlaneBelow(instance, p, hit); },
+        [instance, p](const PoseInfo& hit) { OnPlaneBelow(instance, p, hit); },
         ground ? RequestType::LowestPlane : RequestType::HighestPlane, SubscriptionType::Persistent, instance.get());
 }
 
@@ -268,7 +268,7 @@ void ARPlaceablesManager::OnPlaneBelow(const engine::Ref<engine::GameObject>& in
     if (!listener) return;
     if (p->m_OrientationType == OrientationType::Device) {
         auto* arListener = dynamic_cast<ARGestureListener*>(listener);
-        if (arListener && !engine().application().isEditor()) arListener->AnchorTransformToPoseInfo(hit);
+        if (arListener && !object->engine().application().isEditor()) arListener->AnchorTransformToPoseInfo(hit);
         return;
     }
     PoseInfo raised = hit;

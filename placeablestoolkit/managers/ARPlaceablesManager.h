@@ -78,10 +78,10 @@ public:
 private:
     void requestPreview(const std::shared_ptr<Placeable>& placeable);
     void requestConfirmation(const std::shared_ptr<Placeable>& placeable);
-    void FollowImage(const engine::Ref<engine::GameObject>& instance, const std::shared_ptr<Placeable>& p,
-                     const platform::Pose& updated);
-    void OnPlaneBelow(const engine::Ref<engine::GameObject>& instance, const std::shared_ptr<Placeable>& p,
-                      const PoseInfo& hit);
+    static void FollowImage(const engine::Ref<engine::GameObject>& instance, const std::shared_ptr<Placeable>& p,
+                            const platform::Pose& updated);
+    static void OnPlaneBelow(const engine::Ref<engine::GameObject>& instance, const std::shared_ptr<Placeable>& p,
+                             const PoseInfo& hit);
     engine::GameObject* createSilhouette(const std::shared_ptr<Placeable>& placeable);
     static std::string templateName(const Placeable& p);
     static void log(const std::string& message);

@@ -460,6 +460,20 @@ TEST_F(ARPlaceablesManagerTest, ARunTimePictureIsAddedAndPlacedOn) {
     ASSERT_NE(ar.imageTargets->runtimeLibrary(), nullptr);
 }
 
+TEST_F(ARPlaceablesManagerTest, AManagerThatIsGoneTakesItsRequestsWithItAndLeavesTheCallerWaiting) {
+    start(FLOOR);
+    auto tapped = placeable(PlacementStrategy::TapOnPlane, crane());
+    auto previewed = placeable(PlacementStrategy::CenterScreen, made("Buoy"));
+    instantiate(tapped);
+    instantiate(previewed);
+    engine.destroyImmediate(placeables);
+    tap(CENTER);
+    engine.step(2);
+    EXPECT_FALSE(tapped->IsPlaced());
+    EXPECT_FALSE(previewed->IsPlaced());
+    EXPECT_TRUE(reported.empty());
+}
+
 TEST_F(ARPlaceablesManagerTest, DestroyingRemovesOnlyWhatIsPlacedAndReportsAGoneInstanceToo) {
     start(FLOOR);
     auto p = placeable(PlacementStrategy::TapOnPlane, crane());
