@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/poi/PrintMediaInterface.h"
 #include "app/route/accounts/OnlineUserProvider.h"
 #include "app/route/accounts/UserProviderFactory.h"
 #include "app/route/providers/OfflineRouteProvider.h"
@@ -31,6 +32,7 @@
 #include "networkingcore/AWSIdentity.h"
 #include "networkingcore/DownloadManager.h"
 #include "platform/l10n/LanguageSourceComponent.h"
+#include "utilities/GameEventListener.h"
 #include "networkingtoolkit/CachingFacade.h"
 #include "networkingtoolkit/NetworkingManager.h"
 #include "networkingtoolkit/ProjectApi.h"
@@ -176,6 +178,16 @@ void RootScene::buildNavigation(engine::Engine& engine, std::shared_ptr<Generics
     listen(asset<GameEvent>(engine, PUSH_EVENT))->StringResponse.addPersistentListener([bound](const std::string& scene) {
         if (bound) bound->OnPush(scene);
     });
+    // The scanner content asks to be closed through the toolkit's event.
+    {
+        using ExitEvent = RerivavOveda::Utilities::SOArchitecture::Events::GameEvent;
+        using ExitListener = RerivavOveda::Utilities::SOArchitecture::Events::GameEventListener;
+        auto* exit = host->addComponent<ExitListener>();
+        exit->Event = asset<ExitEvent>(engine, PrintMediaInterface::EXIT_EVENT);
+        exit->Response.addPersistentListener([bound] {
+            if (bound) bound->OnPop();
+        });
+    }
     for (std::string_view ready : {MAP_LOADED_EVENT, AR_SCENE_LOADED_EVENT}) {
         listen(asset<GameEvent>(engine, ready))->Response.addPersistentListener([bound] {
             if (bound) bound->OnSceneLoadedEvent();

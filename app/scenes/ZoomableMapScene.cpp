@@ -8,6 +8,7 @@
 #include "app/scenes/BottomPanelLayer.h"
 #include "app/scenes/RootScene.h"
 #include "app/scenes/RouteDetailLayer.h"
+#include "app/scenes/ScannerButtonLayer.h"
 #include "app/scenes/SceneAssets.h"
 #include "app/shared/GameEvent.h"
 #include "app/shared/LineColorSetter.h"
@@ -121,4 +122,5 @@ void ZoomableMapScene::build(engine::Scene&) {
     map->m_RetailerSprite = icon({230, 120, 20, 255});
     map->m_AppPoiSprite = icon({40, 140, 220, 255});
     BottomPanelLayer::build(engine, map, RouteDetailLayer::build(engine, map));
+    ScannerButtonLayer::build(engine);
 }

@@ -51,3 +51,23 @@ TEST(RendererTest, BoundsFollowTheTransformAndThePoints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RendererTest, MaterialTexturesByPropertyNameWithMainTexAsTheMainTexture) {
+    engine::Material material;
+    auto picture = std::make_shared<engine::Texture>(2, 1);
+    auto detail = std::make_shared<engine::Texture>(1, 1);
+    material.setTexture("_MainTex", picture);
+    material.setTexture("_DetailTex", detail);
+    EXPECT_EQ(material.mainTexture(), picture);
+    EXPECT_EQ(material.getTexture("_MainTex"), picture);
+    EXPECT_EQ(material.getTexture("_DetailTex"), detail);
+    EXPECT_EQ(material.getTexture("_Missing"), nullptr);
+    material.setTexture("_DetailTex", nullptr);
+    material.setTexture("_MainTex", nullptr);
+    EXPECT_EQ(material.getTexture("_DetailTex"), nullptr);
+    EXPECT_EQ(material.mainTexture(), nullptr) << "clearing the property releases the picture";
+}
+
+}  // namespace
