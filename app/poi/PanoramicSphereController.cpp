@@ -107,6 +107,8 @@ engine::Routine PanoramicSphereController::audioRoutine(std::string url) {
     }
     if (!audioSource) co_return;
     audioSource->clip = request->downloadHandlerAs<engine::AudioClipDownloadHandler>()->audioClip();
+    // A clip that arrives once the final video has begun would play over it.
+    if (videoState_ == VideoState::Playing || videoState_ == VideoState::Ended) co_return;
     audioSource->play();
 }
 
