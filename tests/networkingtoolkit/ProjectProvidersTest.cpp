@@ -88,10 +88,10 @@ TEST_F(ProjectProvidersTest, AFreshDeviceFetchesTheAppItsProjectsAndTheManifestT
     ASSERT_TRUE(init.success);
     ASSERT_TRUE(init.app);
     EXPECT_EQ(init.app->id, 7);
-    ASSERT_EQ(init.app->projects.size(), 2u);
+    ASSERT_EQ(init.app->projects.size(), 3u);
     EXPECT_EQ(init.app->projects[0].scene_name, "CityWalkHome");
     EXPECT_TRUE(logged("[NetworkingManager] Succesfully fetched application havenstad-citywalks with version 3"));
-    EXPECT_TRUE(logged("[NetworkingManager] Succesfully fetched 2 projects"));
+    EXPECT_TRUE(logged("[NetworkingManager] Succesfully fetched 3 projects"));
     EXPECT_TRUE(engine::FileSystem::isFile(engine->application().persistentDataPath() / "Android"));
     for (Project& project : init.app->projects) EXPECT_FALSE(project.GetCacheables().empty()) << project.scene_name;
     EXPECT_FALSE(online->IsProjectCached(init.app->projects[0]));
@@ -103,7 +103,7 @@ TEST_F(ProjectProvidersTest, AFreshDeviceFetchesTheAppItsProjectsAndTheManifestT
     EXPECT_GT(cached.bytes, 0);
     ASSERT_FALSE(cached.progress.empty());
     EXPECT_TRUE(std::is_sorted(cached.progress.begin(), cached.progress.end()));
-    // Both projects need the shared package: it is fetched once.
+    // Every project needs the shared package: it is fetched once.
     EXPECT_EQ(requestsFor("GET /bucket/havenstad-citywalks/builds/3/Android/citywalk-shared"), 1u);
     for (Project& project : manager->m_LoadedApplication->projects) EXPECT_TRUE(online->IsProjectCached(project));
 
@@ -147,7 +147,7 @@ TEST_F(ProjectProvidersTest, OfflineTheStoredCopiesOfAnOnlineStartAnswerWithoutA
     EXPECT_EQ(ProjectFacade::Instance(), static_cast<ProjectProvider*>(offline));
     Initialised init = initialise();
     ASSERT_TRUE(init.success);
-    EXPECT_EQ(init.app->projects.size(), 2u);
+    EXPECT_EQ(init.app->projects.size(), 3u);
     EXPECT_TRUE(logged("Got offline manifest from persistent data"));
     Cached cached = cacheMissing();
     EXPECT_TRUE(cached.success) << "everything is on the device";

@@ -401,7 +401,7 @@ TEST_F(QuonCliTest, DemoRunsTheWholeAppOnTheSampleServerAndEndsWithTheSummary) {
     Outcome run = quon(work, {"--device", (work / "demo").string(), "demo"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("== Summary"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("project start-up: app 7 \"Havenstad Stadswandelingen\", 2 projects, scene CityWalkHome opened"),
+    EXPECT_NE(run.out.find("project start-up: app 7 \"Havenstad Stadswandelingen\", 3 projects, scene CityWalkHome opened"),
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("offline start-up: completed from the stored copies"), std::string::npos) << run.out;
@@ -455,7 +455,7 @@ TEST_F(QuonCliTest, BootOpensTheInitialSceneOnlineOfflineAndFromTheSlipstreamCop
     Outcome online = boot({}, "\n");
     ASSERT_EQ(online.status, 0) << online.err;
     EXPECT_NE(online.out.find("Provider: online"), std::string::npos) << online.out;
-    EXPECT_NE(online.out.find("App 7 \"Havenstad Stadswandelingen\" (2 projects)"), std::string::npos) << online.out;
+    EXPECT_NE(online.out.find("App 7 \"Havenstad Stadswandelingen\" (3 projects)"), std::string::npos) << online.out;
     EXPECT_NE(online.out.find("package citywalk-shared: missing"), std::string::npos);
     EXPECT_NE(online.out.find("Opened scene CityWalkHome"), std::string::npos);
 

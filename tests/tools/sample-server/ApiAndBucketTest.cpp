@@ -27,7 +27,7 @@ TEST_F(ApiAndBucketTest, TheManifestProjectsAndBuildManifestFitTogether) {
     ASSERT_TRUE(projects);
     ASSERT_EQ(projects->status, 200);
     const auto list = nlohmann::json::parse(projects->body)["projects"];
-    ASSERT_EQ(list.size(), 2u);
+    ASSERT_EQ(list.size(), 3u);
 
     auto manifestReply = get(contentRoot + "Android");
     ASSERT_TRUE(manifestReply);

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/media/Texture.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/quon/QuonProcess.h"
+#include "tools/sample-server/lib/SampleServer.h"
+
+using quontest::Outcome;
+
+namespace {
+
+// The POI experiences' commands on the sample app, one device per test.
+class PoiCommandsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        auto options = sampleserver::ServerOptions::bundledSample();
+        options.log = [](const std::string&) {};
+        server = std::make_unique<sampleserver::SampleServer>(std::move(options));
+        std::string error;
+        ASSERT_TRUE(server->start(0, &error)) << error;
+    }
+    Outcome app(std::vector<std::string> args, const std::string& input = "") {
+        std::vector<std::string> all = {"--api", server->routeBaseUrl(), "--device", (work / "device").string(),
+                                        "--set", "quon.timeout=60"};
+        all.insert(all.end(), args.begin(), args.end());
+        return quontest::quon(work, all, input);
+    }
+
+    testsupport::TempDir work{"quon-poi"};
+    std::unique_ptr<sampleserver::SampleServer> server;
+};
+
+TEST_F(PoiCommandsTest, PanoramaShowsThePictureAndAudioThenTheTouchFindsThePoiAndLeaves) {
+    Outcome missing = app({"panorama", "1001", "3003"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("route 1001 is not on this device"), std::string::npos) << missing.err;
+
+    ASSERT_EQ(app({"login", "demo@havenstad.example"}, "Haven&Kade=2027\n").status, 0);
+    ASSERT_EQ(app({"download", "1001", "--yes"}).status, 0);
+    const auto picture = work / "sphere.png";
+    Outcome run = app({"panorama", "1001", "3003", "--touch-after", "0.2", "-o", picture.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* line : {"3003 \"Havenhoofd\"\n", "Picture: 256 x 128\n", "Audio: 1.0 s, playing\n", "Touched: found\n",
+                             "Final video: none\n", "Scene left\n"}) {
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    }
+    // The sphere shows the downloaded panorama itself.
+    const auto written = engine::Texture::decode(quontest::slurp(picture));
+    const auto sample = engine::Texture::decode(quontest::slurp(std::string(QUON_SOURCE_DIR) +
+                                                                "/sample/bucket/havenstad-citywalks/media/panoramas/pierhead-360.png"));
+    ASSERT_TRUE(written && sample);
+    EXPECT_EQ(written->pixels(), sample->pixels());
+
+    Outcome other = app({"panorama", "1001", "9999"});
+    EXPECT_EQ(other.status, 1);
+    EXPECT_NE(other.err.find("route 1001 has no POI 9999"), std::string::npos) << other.err;
+}
+
+TEST_F(PoiCommandsTest, ScannerDownloadsOpensAndClosesTheProjectThenOpensItFromTheDevice) {
+    const std::vector<std::string> apps = {"--apps-api", server->apiBaseUrl(), "--storage", server->storageBaseUrl()};
+    auto scanner = [&](std::vector<std::string> before, std::vector<std::string> after = {}) {
+        before.push_back("scanner");
+        before.insert(before.end(), apps.begin(), apps.end());
+        before.insert(before.end(), after.begin(), after.end());
+        return app(before);
+    };
+    Outcome noApi = app({"scanner"});
+    EXPECT_EQ(noApi.status, 2);
+    EXPECT_NE(noApi.err.find("--apps-api"), std::string::npos) << noApi.err;
+
+    // Offline on a device that knows the app but not the scanner: only the internet popup.
+    ASSERT_EQ(app({"--set", "apps.api_url=" + server->apiBaseUrl(), "--set", "storage.base_url=" + server->storageBaseUrl(),
+                   "start"})
+                  .status,
+              0);
+    Outcome offline = scanner({"--network", "none"});
+    EXPECT_EQ(offline.status, 1);
+    EXPECT_NE(offline.err.find("You need an internet connection to download print media [ok]"), std::string::npos)
+        << offline.err;
+    EXPECT_NE(offline.out.find("Scanner not opened"), std::string::npos) << offline.out;
+
+    Outcome online = scanner({}, {"--close"});
+    ASSERT_EQ(online.status, 0) << online.err;
+    for (const char* line : {"Scanner button: shown\n", "Downloading the scanner project\n",
+                             "Loaded the scanner project; scene com.havenstad.citywalks open\n",
+                             "Marker SDK: running, focus continuous auto\n", "Scanner closed; back on ZoomableMap\n"}) {
+        EXPECT_NE(online.out.find(line), std::string::npos) << line << "\n" << online.out;
+    }
+
+    Outcome cached = scanner({"--network", "none"});
+    ASSERT_EQ(cached.status, 0) << cached.err;
+    EXPECT_EQ(cached.out.find("Downloading"), std::string::npos) << cached.out;
+    EXPECT_NE(cached.out.find("scene com.havenstad.citywalks open"), std::string::npos) << cached.out;
+}
+
+}  // namespace
