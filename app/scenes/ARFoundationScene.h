@@ -9,8 +9,8 @@ class SceneManager;
 
 // The editor content of the AR camera scene, "ARFoundation": the AR scene set-up of the
 // placeables toolkit (session, origin with the AR camera, the framework's managers, the
-// lifecycle and image target managers, the configuration asset). Screens that add to the AR
-// scene call build from their own builder.
+// lifecycle, image target, gesture and placeables managers, the configuration asset). Screens
+// that add to the AR scene call build from their own builder.
 class ARFoundationScene {
 public:
     static constexpr std::string_view NAME = "ARFoundation";

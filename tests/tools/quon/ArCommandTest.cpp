@@ -172,6 +172,15 @@ TEST_F(ArCommandTest, TheSampleCraneIsPlacedByEachStrategyAndDrawnFromAbove) {
    2.50s  place      PrefabParent reported at (0.20, 0.10, 1.50)
    3.50s  place      PrefabParent moved to (0.25, 0.10, 1.40)
 )") << poster.out;
+
+    // On a leaflet that is added as a run-time image, keeping the template's own rotation.
+    Outcome leaflet = ar({sample("leaflet.json"), "--place",
+                          crane("ImageTarget,ReferenceImageName=leaflet,ReferenceImageTexture=" + sample("leaflet.png") +
+                                ",TargetWidth=0.21")});
+    ASSERT_EQ(leaflet.status, 0) << leaflet.err;
+    EXPECT_NE(leaflet.out.find("   1.00s  place      PrefabParent placed at (-0.10, -0.20, 0.60) rotation (0, 0, 0)\n"),
+              std::string::npos)
+        << leaflet.out;
 }
 
 TEST_F(ArCommandTest, RefusedPlacementsSayWhy) {

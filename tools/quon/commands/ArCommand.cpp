@@ -25,7 +25,7 @@ public:
                             "--place puts a content package's template into the world while the script plays, "
                             "through the AR scene's placeables manager, and shows each step: the preview shown and "
                             "moved, the confirming tap, the pose it is placed at, its anchor, its scale and its "
-                            "report. Its settings are the placeable's fields:\n" +
+                            "report. Their settings are the placeable's fields:\n" +
                             ARPlacementWatch::settingsHelp());
         command.add_option("script", script_, "the world script (JSON)")->required();
         command.add_option("--until", until_, "seconds of the session to play (default: a second after the last entry, "
