@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "app/route/records/RecordFiles.h"
+#include "app/screens/routes/PoiCamera.h"
 #include "app/shared/RequestLog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/settings/Settings.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Renderer.h"
 #include "engine/ui/Screen.h"
@@ -52,11 +52,7 @@ engine::Routine PanoramicSphereController::panoramaStart() {
         listenToPlayer();
     }
 
-    if (debugPanel) {
-        const std::string testAccount = engine::Settings::shared().getOr(TEST_ACCOUNT_SETTING, "");
-        const auto& user = container ? container->getUser() : nullptr;
-        debugPanel->setActive(user && !testAccount.empty() && user->email == testAccount);
-    }
+    if (debugPanel) debugPanel->setActive(PoiCamera::isTestAccount(container.get()));
 
     audioSource = getComponent<engine::AudioSource>();
     if (auto* renderer = getComponent<engine::Renderer>()) {

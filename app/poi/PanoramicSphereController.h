@@ -24,8 +24,6 @@
 class PanoramicSphereController : public engine::ComponentOf<PanoramicSphereController> {
 public:
     static constexpr const char* LOG_TAG = "[PanoramicSphereController] ";
-    // The test account's e-mail (no built-in value: empty matches nobody).
-    static constexpr const char* TEST_ACCOUNT_SETTING = "panorama.test_account_email";
 
     enum class VideoState { None, Preparing, Prepared, Failed, Playing, Ended };
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/map/CompassArrow.h"
 #include "app/poi/PanoramicSphereController.h"
 #include "app/route/records/RecordFiles.h"
 #include "app/scenes/PanoramaScene.h"
@@ -251,7 +252,7 @@ TEST_F(PanoramaSceneTest, TheDebugPanelShowsOnlyForTheTestAccount) {
         SCOPED_TRACE(std::string(c.setting) + " / " + (c.email ? c.email : "(none)"));
         TearDown();
         SetUp();
-        engine::Settings::shared().setOverride(PanoramicSphereController::TEST_ACCOUNT_SETTING, c.setting);
+        engine::Settings::shared().setOverride(CompassArrow::TEST_ACCOUNT_SETTING, c.setting);
         if (c.email) {
             auto user = std::make_shared<User>();
             user->email = c.email;

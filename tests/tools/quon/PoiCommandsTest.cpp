@@ -97,4 +97,32 @@ TEST_F(PoiCommandsTest, ScannerDownloadsOpensAndClosesTheProjectThenOpensItFromT
     EXPECT_NE(cached.out.find("scene com.havenstad.citywalks open"), std::string::npos) << cached.out;
 }
 
+TEST_F(PoiCommandsTest, HuntShowsTheChestRowsWithTheirFindsAndTheFinishOnceEveryPoiIsFound) {
+    ASSERT_EQ(app({"login", "demo@havenstad.example"}, "Haven&Kade=2027\n").status, 0);
+    ASSERT_EQ(app({"download", "1002", "--yes"}).status, 0);
+
+    Outcome none = app({"hunt", "1002"});
+    ASSERT_EQ(none.status, 0) << none.err;
+    EXPECT_NE(none.out.find("Row 1: 3011 De Netten [missing] | 3012 De Ankers [missing]\n"), std::string::npos) << none.out;
+    EXPECT_NE(none.out.find("Row 2: 3013 De Vuurtoren [missing] | (empty)\n"), std::string::npos) << none.out;
+    EXPECT_NE(none.out.find("Finished: not yet\n"), std::string::npos) << none.out;
+
+    Outcome some = app({"hunt", "1002", "--found", "3011,3012"});
+    ASSERT_EQ(some.status, 0) << some.err;
+    EXPECT_NE(some.out.find("Row 1: 3011 De Netten [found] | 3012 De Ankers [found]\n"), std::string::npos) << some.out;
+    EXPECT_NE(some.out.find("Found 2 of 3\nChest: open\nFinished: not yet\n"), std::string::npos) << some.out;
+
+    Outcome all = app({"hunt", "1002", "--found", "all"});
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_NE(all.out.find("Found 3 of 3\n"), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("Finished: De schat! Maak een selfie met de vuurtorenwachter. (picture 48 x 48)\n"),
+              std::string::npos)
+        << all.out;
+
+    EXPECT_EQ(app({"hunt", "1002", "--found", "3011,x"}).status, 2);
+    Outcome unknown = app({"hunt", "1002", "--found", "4242"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("route 1002 has no POI 4242"), std::string::npos) << unknown.err;
+}
+
 }  // namespace
