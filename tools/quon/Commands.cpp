@@ -10,31 +10,17 @@
 #include "app/route/providers/AbstractRouteProvider.h"
 #include "app/route/providers/IRouteProvider.h"
 #include "app/route/providers/OnlineRouteProvider.h"
-#include "app/route/records/OptionalFeature.h"
 #include "app/route/providers/RouteProviderFactory.h"
-#include "app/scenes/RootScene.h"
-#include "app/shared/PopupController.h"
 #include "app/state/QuonContainer.h"
 #include "app/state/QuonManager.h"
 #include "engine/core/Engine.h"
-#include "tools/quon/PopupPresenter.h"
 #include "tools/quon/QuonSession.h"
+#include "tools/quon/RouteScreen.h"
 #include "tools/quon/StartupReport.h"
-#include "tools/quon/Terminal.h"
 
 namespace quoncli {
 
 namespace {
-
-// A question as the app's screens ask it: a confirm/cancel popup, which the session's
-// presenter puts to the user. No answer in time counts as no.
-bool ask(QuonSession& session, const std::string& question) {
-    // Shared: the button keeps its listener after the answer.
-    auto answer = std::make_shared<std::optional<bool>>();
-    PopupController::populateConfirmCancel(PopupType::MessageConfirmCancel, question, [answer](bool yes) { *answer = yes; });
-    session.runUntil([answer] { return answer->has_value(); });
-    return answer->value_or(false);
-}
 
 // A session whose start-up has completed, or the exit status that says why not.
 struct Opened {
@@ -159,82 +145,15 @@ bool Commands::loginWith(QuonSession& session, const std::string& email, const s
 }
 
 bool Commands::downloadRoute(QuonSession& session, int routeId, bool yes, std::string* reason) {
-    auto fail = [reason](std::string text) {
-        if (reason) *reason = std::move(text);
+    // Through the map screen, as a visitor downloads: the route's bottom panel, its detail
+    // button, the download button.
+    if (!findRoute(session.container(), routeId)) {
+        if (reason) *reason = fmt::format("route {} is not one of the app's routes", routeId);
         return false;
-    };
-    QuonContainer& container = session.container();
-    auto route = findRoute(container, routeId);
-    if (!route) return fail(fmt::format("route {} is not one of the app's routes", routeId));
-    QuonApp& app = *container.serverApp;
-    const bool accountsDisabled = app.HasFeature(OptionalFeature::DISABLED_ACCOUNTS);
-    const auto network = session.engine().application().internetReachability();
-    if (network == engine::NetworkReachability::NotReachable || !isOnline(session)) {
-        return fail("no internet connection: a route downloads only online");
     }
-    session.presenter().assumeYes = yes;
-    if (network == engine::NetworkReachability::ViaCarrierDataNetwork &&
-        !ask(session, "Je bent niet met wifi verbonden. Toch downloaden?")) {
-        return fail("download declined (mobile data)");
-    }
-    // As the download panel: with accounts on, a download needs a logged-in user who owns
-    // the route, so it is acquired first when the user does not have it yet.
-    std::shared_ptr<User> user = container.u;
-    if (accountsDisabled) {
-        fmt::print(stderr, "Accounts have been disabled, downloading without aquisition..\n");
-    } else if (!user || user->userid == 0) {
-        return fail("log in first (quon login EMAIL)");
-    } else if (user->hasRoute(*route)) {
-        fmt::print(stderr, "User previously aquired route\n");
-    } else {
-        bool acquired = false;
-        session.run(session.provider()->aquireRouteForUser(app, *user, *route, [&](bool ok) { acquired = ok; }));
-        if (!acquired) return fail("Couldn't aquire route..");
-        fmt::print(stderr, "Route {} acquired for {}\n", routeId, user->email);
-    }
-
-    bool done = false;
-    bool ok = false;
-    bool userAborted = false;
-    auto declined = std::make_shared<bool>(false);  // the question's button outlives this call
-    IRouteProvider* provider = session.provider();
-    if (!provider) return fail("no route provider");
-    // The progress dialog shows the batch; the presenter draws it as the terminal's bar.
-    auto progress = session.engine().resources().load<Generics::Variables::FloatVariable>(std::string(RootScene::DOWNLOAD_PROGRESS));
-    PopupController::swapActiveDialog(PopupType::DownloadProgress, nullptr);
-    session.run(provider->getDetailsForRoute(
-        app, *route,
-        [&](bool result, bool aborted, bool needsAquisition) {
-            done = true;
-            ok = result;
-            userAborted = aborted;
-            if (result && needsAquisition) fmt::print(stderr, "Route needs aquisition\n");
-        },
-        false,
-        [progress](int percentage) {
-            if (progress) progress->SetValue(static_cast<float>(percentage) / 100.0f);
-        },
-        user.get(),
-        [declined](std::int64_t bytes, std::function<void(bool)> proceed) {
-            if (bytes <= 0) {
-                proceed(true);
-                return;
-            }
-            PopupController::populateConfirmCancel(
-                PopupType::MessageConfirmCancel, fmt::format("Download grootte: {} MB", Terminal::megabytes(bytes)),
-                [declined, proceed](bool go) {
-                    *declined = !go;
-                    proceed(go);
-                });
-        }));
-    session.presenter().present();
-    PopupController::cancel();
-    Terminal::progressDone();
-    if (*declined) return fail("download declined");
-    if (!done) return fail("the download did not end in time");
-    if (!ok || userAborted) return fail("the download failed (see the log above)");
-    if (!route->isCached()) return fail("the download ended but the route is not complete on the device");
-    return true;
+    auto screen = RouteScreen::on(session, reason);
+    if (!screen) return false;
+    return screen->download(screen->show(routeId), yes, reason);
 }
 
 std::unique_ptr<QuonSession> Commands::openedSession(int* status) {
