@@ -122,7 +122,7 @@ TEST_F(QuonCliTest, UsageErrorsExitWithTwoAndEveryCommandHasHelp) {
     }
     for (const char* command :
          {"start", "download", "delete", "login", "register", "reset-password", "logout", "demo", "check", "boot",
-          "menu", "info", "language", "test-mode", "legacy", "map", "route", "coupon", "events", "tutorials"}) {
+          "menu", "info", "language", "test-mode", "legacy", "map", "route", "coupon", "open-poi", "events", "tutorials"}) {
         Outcome run = quon(work, {command, "--help"});
         EXPECT_EQ(run.status, 0) << command;
         EXPECT_NE(run.out.find("Usage"), std::string::npos) << command << run.out;
@@ -314,6 +314,36 @@ TEST_F(QuonCliTest, CouponsNeedALoginAndAreCheckedByTheServer) {
     EXPECT_EQ(right.status, 0) << right.err;
     EXPECT_NE(right.out.find("Coupon accepted for route 1003"), std::string::npos) << right.out;
     EXPECT_EQ(app({"route", "424242"}).status, 1);
+}
+
+// A route's panels, its download, and a POI's camera opened from the running route's POI
+// panel, near the POI and far from it.
+TEST_F(QuonCliTest, OpenPoiStartsTheRouteTapsThePoiAndOpensItsCameraWithinAHundredMetres) {
+    Outcome panel = app({"route", "1001"});
+    ASSERT_EQ(panel.status, 0) << panel.err;
+    EXPECT_NE(panel.out.find("Time: 60 minuten\nDistance: 2.4 km\n"), std::string::npos) << panel.out;
+
+    Outcome early = app({"open-poi", "1001", "3001", "--location", "53.2104,4.9795"});
+    EXPECT_EQ(early.status, 1);
+    EXPECT_NE(early.err.find("download it first"), std::string::npos) << early.err;
+    ASSERT_EQ(app({"login", DEMO_EMAIL}, std::string(DEMO_PASSWORD) + "\n").status, 0);
+    ASSERT_EQ(app({"download", "1001", "--yes"}).status, 0);
+
+    Outcome near = app({"open-poi", "1001", "3001", "--location", "53.2104,4.9795"});
+    ASSERT_EQ(near.status, 0) << near.err;
+    EXPECT_NE(near.out.find("POI 3001: 1. De Oude Kraan\n"), std::string::npos) << near.out;
+    EXPECT_NE(near.out.find("Opened \"ARFoundation\" for POI 3001 (33 m away)"), std::string::npos) << near.out;
+
+    Outcome far = app({"open-poi", "1001", "3001", "--location", "53.2204,4.979"});
+    EXPECT_EQ(far.status, 1);
+    EXPECT_NE(far.err.find("Je bent te ver weg."), std::string::npos) << far.err;
+    EXPECT_NE(far.err.find("1112 m away"), std::string::npos) << far.err;
+
+    for (const std::vector<std::string>& wrong : {std::vector<std::string>{"open-poi", "1001", "3002", "--location", "53.2104,4.9795"},
+                                                  {"open-poi", "1001", "9999", "--location", "53.2104,4.9795"}}) {
+        EXPECT_EQ(app(wrong).status, 1) << wrong[2];  // no camera content; no such POI
+    }
+    EXPECT_EQ(app({"open-poi", "1001", "3001", "--location", "noord"}).status, 2);
 }
 
 // The walk a newcomer takes by hand: log in, download a free and a paid route that share a

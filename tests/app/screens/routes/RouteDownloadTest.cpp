@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -102,6 +103,7 @@ protected:
         engine::Log::clearCaptured();
         auto options = sampleserver::ServerOptions::bundledSample();
         options.log = [](const std::string&) {};
+        prepare(options);
         server = std::make_unique<sampleserver::SampleServer>(options);
         std::string error;
         ASSERT_TRUE(server->start(0, &error)) << error;
@@ -128,6 +130,8 @@ protected:
         engine::Log::setEcho(true);
     }
 
+    // Lets a fixture serve other content.
+    virtual void prepare(sampleserver::ServerOptions&) {}
     bool runUntil(const std::function<bool()>& condition) { return engine->runUntil(condition, 30.0); }
     // Runs until no dialog of the popup service is open any more.
     bool settle() {
@@ -259,6 +263,14 @@ TEST_F(RouteDownloadTest, ACouponIsRedeemedOnlyWhenTheServerKnowsIt) {
     ASSERT_TRUE(runUntil([this] { return !download->claimCouponButton->activeSelf(); }));
     ASSERT_TRUE(settle());
     EXPECT_EQ(answers->messages.size(), 1u);
+
+    // Offline the coupon is not sent: buying needs the network.
+    engine->application().setInternetReachability(engine::NetworkReachability::NotReachable);
+    engine->step(2);
+    download->OnClaimCoupon();
+    ASSERT_TRUE(runUntil([this] { return answers->messages.size() == 2; }));
+    EXPECT_EQ(answers->messages[1], Localization::translate("error_buy_no_internet"));
+    EXPECT_FALSE(Localization::translate("error_buy_no_internet").empty());
 }
 
 TEST_F(RouteDownloadTest, CarrierDataAsksFirstAndNoNetworkSaysSo) {
@@ -303,6 +315,30 @@ TEST_F(RouteDownloadTest, ADownloadEndingAfterAnotherRouteWasOpenedLeavesThatPan
     ASSERT_TRUE(settle());
     EXPECT_FALSE(startShown());
     EXPECT_EQ(manager->container->selectedRoute, route(1002));
+}
+
+// The sample content with one of route 1001's POI pictures missing from the bucket: the
+// download fetches the rest, then fails on that file.
+class RouteDownloadFailingTest : public RouteDownloadTest {
+protected:
+    void prepare(sampleserver::ServerOptions& options) override {
+        std::filesystem::copy(options.dataDir, content.path(), std::filesystem::copy_options::recursive);
+        ASSERT_TRUE(std::filesystem::remove(content.path() / "bucket/havenstad-citywalks/media/images/poi-pierhead.png"));
+        options.dataDir = content.path();
+    }
+    testsupport::TempDir content{"route-content"};
+};
+
+TEST_F(RouteDownloadFailingTest, ADownloadFailingHalfwaySaysSoAndOffersNoStart) {
+    show(1001);
+    login();
+    download->StartDownloadingRoute();
+    ASSERT_TRUE(runUntil([this] { return !answers->messages.empty(); }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(answers->messages, std::vector<std::string>{Localization::translate("error_download")});
+    EXPECT_FALSE(answers->progress.empty()) << "the download was under way";
+    EXPECT_FALSE(startShown());
+    EXPECT_FALSE(route(1001)->isCached());
 }
 
 }  // namespace
