@@ -85,8 +85,4 @@ void Terminal::progressDone() {
     progressShown = false;
 }
 
-std::int64_t Terminal::megabytes(std::int64_t bytes) {
-    return static_cast<std::int64_t>(std::ceil(static_cast<float>(bytes) / 1024.0f / 1024.0f));
-}
-
 }  // namespace quoncli

@@ -23,8 +23,6 @@ public:
     // Draws "label [#####.....]  50%" in place on standard error; done() ends the line.
     static void progress(std::string_view label, int percentage);
     static void progressDone();
-    // The size question's megabytes: whole MB, rounded up.
-    static std::int64_t megabytes(std::int64_t bytes);
 };
 
 }  // namespace quoncli

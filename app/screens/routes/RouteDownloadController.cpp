@@ -12,6 +12,7 @@
 #include "app/route/records/User.h"
 #include "app/screens/routes/POIBottomPanelController.h"
 #include "app/screens/routes/RouteDetailPanelController.h"
+#include "app/screens/tutorials/RouteTutorialController.h"
 #include "app/shared/PopupController.h"
 #include "app/state/QuonContainer.h"
 #include "app/state/QuonManager.h"
@@ -249,7 +250,14 @@ void RouteDownloadController::OnDelete() {
 
 void RouteDownloadController::StartRoute() {
     if (!_routeObject) return;
-    if (!_routeObject->tutorials.empty() && routeTutorialController) routeTutorialController->setActive(true);
+    if (!_routeObject->tutorials.empty()) {
+        if (!routeTutorialController) {
+            for (engine::GameObject* object : engine().allObjects()) {
+                if (auto* tutorial = object->getComponent<RouteTutorialController>()) routeTutorialController = tutorial;
+            }
+        }
+        if (routeTutorialController) routeTutorialController->gameObject()->setActive(true);
+    }
     if (mapController) mapController->intializeRouteObject(_routeObject);
     if (controller) controller->OnShowRouteMap();
     if (poiController) poiController->ro = _routeObject;

@@ -16,6 +16,7 @@ class POIBottomPanelController;
 class QuonContainer;
 class RouteDetailPanelController;
 class RouteObject;
+class RouteTutorialController;
 namespace ApiManagement {
 class QuonManager;
 }
@@ -38,8 +39,9 @@ public:
     engine::Ref<engine::GameObject> startPanel;
     // Taken from this object when the component is enabled.
     engine::Ref<RouteDetailPanelController> controller;
-    // The route tutorial's object, activated when a started route has tutorials.
-    engine::Ref<engine::GameObject> routeTutorialController;
+    // Its object is activated when a started route has tutorials. The tutorial lives in a
+    // scene of its own: unset, it is looked up among the loaded objects at the start.
+    engine::Ref<RouteTutorialController> routeTutorialController;
     // Gets the started route as its running route.
     engine::Ref<POIBottomPanelController> poiController;
     std::shared_ptr<QuonContainer> container;
