@@ -334,6 +334,11 @@ TEST_F(QuonCliTest, OpenPoiStartsTheRouteTapsThePoiAndOpensItsCameraWithinAHundr
     EXPECT_NE(near.out.find("POI 3001: 1. De Oude Kraan\n"), std::string::npos) << near.out;
     EXPECT_NE(near.out.find("Opened \"ARFoundation\" for POI 3001 (33 m away)"), std::string::npos) << near.out;
 
+    // The pierhead's trackable lies on the POI: its panorama opens.
+    Outcome panorama = app({"open-poi", "1001", "3003", "--location", "53.2096,4.983"});
+    ASSERT_EQ(panorama.status, 0) << panorama.err;
+    EXPECT_NE(panorama.out.find("Opened \"360Texture\" for POI 3003"), std::string::npos) << panorama.out;
+
     Outcome far = app({"open-poi", "1001", "3001", "--location", "53.2204,4.979"});
     EXPECT_EQ(far.status, 1);
     EXPECT_NE(far.err.find("Je bent te ver weg."), std::string::npos) << far.err;
