@@ -203,6 +203,20 @@ TEST_F(BottomPanelTest, WidgetsFollowDurationAndLength) {
     EXPECT_FALSE(panel->_detailDistanceWidget->activeSelf());
 }
 
+TEST_F(BottomPanelTest, AMapMarkerTapFillsThePanel) {
+    auto* map = object(std::string(ZoomableMapScene::MAP))->getComponent<MapController>();
+    engine::Button* tap = nullptr;
+    for (const auto& [pinnable, marker] : map->markers()) {
+        if (dynamic_cast<const RetailerHolder*>(pinnable)) tap = marker->getComponentInChildren<engine::Button>(true);
+    }
+    ASSERT_NE(tap, nullptr) << "the retailer has a marker";
+    tap->click();
+    EXPECT_EQ(state(panel->_animator.get()), "Show");
+    EXPECT_EQ(panel->_title->text(), "Bakker");
+    tap->click();
+    EXPECT_EQ(state(panel->_animator.get()), "Hide");
+}
+
 TEST_F(BottomPanelTest, AStartingPointCyclesThroughItsRoutesAndASecondTapHides) {
     auto sp = std::make_shared<Startingpoint>(40, 52.0f, 5.0f);
     panel->OnPinnableToggle(sp);
