@@ -7,7 +7,30 @@
 
 namespace engine {
 
-Texture::Texture(int width, int height) { allocate(width, height); }
+Texture::Texture(int width, int height, TextureFormat format) : format_(format) {
+    allocate(width, height);
+    if (format_ == TextureFormat::RGB24) {
+        for (std::size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
+    }
+}
+
+std::shared_ptr<Texture> Texture::fromRawData(int width, int height, TextureFormat format,
+                                              std::span<const std::uint8_t> data) {
+    if (width <= 0 || height <= 0) return nullptr;
+    const std::size_t channels = format == TextureFormat::RGB24 ? 3 : 4;
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (data.size() / channels != pixels || data.size() % channels != 0) return nullptr;
+    auto texture = std::make_shared<Texture>(width, height, format);
+    std::uint8_t* out = texture->pixels_.data();
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint8_t* in = &data[i * channels];
+        out[i * 4] = in[0];
+        out[i * 4 + 1] = in[1];
+        out[i * 4 + 2] = in[2];
+        out[i * 4 + 3] = channels == 4 ? in[3] : 255;
+    }
+    return texture;
+}
 
 void Texture::allocate(int width, int height) {
     width_ = width > 0 ? width : 0;
@@ -42,6 +65,7 @@ bool Texture::loadImage(std::string_view encoded, std::string* error) {
     }
     width_ = w;
     height_ = h;
+    format_ = TextureFormat::RGBA32;
     pixels_.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     stbi_image_free(data);
     return true;
@@ -50,11 +74,20 @@ bool Texture::loadImage(std::string_view encoded, std::string* error) {
 std::string Texture::encodeToPNG() const {
     if (empty()) return {};
     std::string out;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-        },
-        &out, width_, height_, 4, pixels_.data(), width_ * 4);
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (format_ == TextureFormat::RGB24) {
+        std::vector<std::uint8_t> rgb(pixels_.size() / 4 * 3);
+        for (std::size_t i = 0, o = 0; i < pixels_.size(); i += 4, o += 3) {
+            rgb[o] = pixels_[i];
+            rgb[o + 1] = pixels_[i + 1];
+            rgb[o + 2] = pixels_[i + 2];
+        }
+        stbi_write_png_to_func(append, &out, width_, height_, 3, rgb.data(), width_ * 3);
+    } else {
+        stbi_write_png_to_func(append, &out, width_, height_, 4, pixels_.data(), width_ * 4);
+    }
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,13 +11,24 @@
 
 namespace engine {
 
+// How a texture's pixels came: with alpha, or as 24-bit RGB rows (the camera's picture).
+enum class TextureFormat { RGBA32, RGB24 };
+
 // A 2D image held in memory as 8-bit RGBA rows, top row first. Created empty, from pixels,
-// or by decoding an encoded image (PNG, JPEG, BMP, GIF, TGA, ...); encodes itself as PNG
-// for screen captures and shared files.
+// from raw rows of its format, or by decoding an encoded image (PNG, JPEG, BMP, GIF, TGA,
+// ...); encodes itself as PNG for screen captures and shared files (without alpha when it
+// is RGB24).
 class Texture : public Object {
 public:
     Texture() = default;
-    Texture(int width, int height);  // transparent black
+    Texture(int width, int height, TextureFormat format = TextureFormat::RGBA32);  // black; transparent in RGBA32
+
+    // A picture from raw rows, top row first: 3 bytes a pixel for RGB24, 4 for RGBA32.
+    // Nothing when the size is not above 0 or the bytes are not exactly width x height
+    // pixels.
+    static std::shared_ptr<Texture> fromRawData(int width, int height, TextureFormat format,
+                                                std::span<const std::uint8_t> data);
+    TextureFormat format() const { return format_; }
 
     // Decodes an encoded image; nothing when the bytes are not an image, with the reason
     // in *error when given.
@@ -49,6 +61,7 @@ protected:
 private:
     int width_ = 0;
     int height_ = 0;
+    TextureFormat format_ = TextureFormat::RGBA32;
     std::vector<std::uint8_t> pixels_;
 };
 

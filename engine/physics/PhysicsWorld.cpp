@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/TriggerListener.h"
 
 namespace engine {
@@ -89,6 +90,7 @@ struct PhysicsWorld::Impl {
     PairFilter filter;
     std::unordered_map<const Collider*, std::unique_ptr<Body>> bodies;
     std::map<PairKey, Contact> contacts;
+    std::vector<Rigidbody*> rigidbodies;  // enabled, in the order enabled
 
     Impl() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -273,7 +275,18 @@ void PhysicsWorld::remove(Collider& collider) {
     for (const auto& other : owed) Impl::deliver(other, self, false);
 }
 
+void PhysicsWorld::addBody(Rigidbody& body) {
+    if (std::find(impl_->rigidbodies.begin(), impl_->rigidbodies.end(), &body) == impl_->rigidbodies.end()) {
+        impl_->rigidbodies.push_back(&body);
+    }
+}
+
+void PhysicsWorld::removeBody(Rigidbody& body) { std::erase(impl_->rigidbodies, &body); }
+
 void PhysicsWorld::step() {
+    // Bodies move first, so that the contacts are those of where they end up.
+    const float dt = engine_->time().deltaTime;
+    for (Rigidbody* body : std::vector<Rigidbody*>(impl_->rigidbodies)) body->integrate(dt);
     impl_->syncAll();
     const bool same = impl_->movedTogether();
     for (auto& [c, body] : impl_->bodies) {

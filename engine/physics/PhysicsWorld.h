@@ -14,13 +14,15 @@ namespace engine {
 
 class Collider;
 class Engine;
+class Rigidbody;
 
 // The collision world of one engine (a Bullet collision world, no dynamics). Colliders add
 // themselves while enabled and active. Each physics step (the last phase of a frame) moves
 // every shape to its object's transform, finds the overlapping pairs, and then calls the
 // trigger listeners of both sides for each contact begun or ended, over a copy of the
 // events: a listener may move, disable or destroy colliders; events of a collider gone
-// meanwhile are skipped.
+// meanwhile are skipped. Before that, enabled rigid bodies that are not kinematic move by
+// their velocity over the frame's (scaled) time.
 class PhysicsWorld {
 public:
     static constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
@@ -50,8 +52,11 @@ public:
 
 private:
     friend class Collider;
+    friend class Rigidbody;
     void add(Collider& collider);
     void remove(Collider& collider);
+    void addBody(Rigidbody& body);
+    void removeBody(Rigidbody& body);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

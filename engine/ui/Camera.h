@@ -12,6 +12,10 @@
 
 namespace engine {
 
+// What a camera shows where nothing is drawn: the sky, its background colour, the last
+// picture's depth only, or nothing.
+enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
+
 // A view into the scene from its object's pose: perspective (vertical field of view) or
 // orthographic (half the view's height in world units). Nothing is drawn; the camera
 // converts between world, viewport (0..1, origin bottom left) and screen points (pixels,
@@ -40,6 +44,8 @@ public:
     void setCullingMask(int mask) { cullingMask_ = mask; }
     float depth() const { return depth_; }
     void setDepth(float depth) { depth_ = depth; }
+    CameraClearFlags clearFlags() const { return clearFlags_; }
+    void setClearFlags(CameraClearFlags flags) { clearFlags_ = flags; }
     const Color& backgroundColor() const { return background_; }
     void setBackgroundColor(const Color& c) { background_ = c; }
 
@@ -77,6 +83,7 @@ private:
     float far_ = 1000.0f;
     int cullingMask_ = -1;
     float depth_ = 0.0f;
+    CameraClearFlags clearFlags_ = CameraClearFlags::Skybox;
     Color background_{0.19f, 0.3f, 0.47f, 0.0f};
     std::shared_ptr<Texture> target_;
 };

@@ -71,11 +71,21 @@ struct EntryJson {
     }
 };
 
+struct MarkerJson {
+    std::string start = "succeeds";
+    double delay = 0.0;
+    std::vector<Numbers> pauses;
+    template <class V> void Fields(V& v) { v("start", start); v("delay", delay); v("pauses", pauses); }
+};
+
 struct ScriptJson {
     std::vector<std::string> library;
     std::vector<EntryJson> timeline;
     std::vector<engine::TouchGestureJson> touches;
-    template <class V> void Fields(V& v) { v("library", library); v("timeline", timeline); v("touches", touches); }
+    MarkerJson marker;
+    template <class V> void Fields(V& v) {
+        v("library", library); v("timeline", timeline); v("touches", touches); v("marker", marker);
+    }
 };
 
 // Turns the JSON form into the world's, stopping at the first fault with its place.
@@ -269,6 +279,30 @@ public:
                picture(where + ".picture", json.picture, out);
     }
 
+    bool marker(const MarkerJson& json, ARScriptMarker& out) {
+        if (json.start == "succeeds") {
+            out.start = ARScriptMarker::Start::Succeeds;
+        } else if (json.start == "never") {
+            out.start = ARScriptMarker::Start::Never;
+        } else if (json.start == "fails") {
+            out.start = ARScriptMarker::Start::Fails;
+        } else {
+            return fail("marker.start", "expected \"succeeds\", \"never\" or \"fails\"");
+        }
+        if (!std::isfinite(json.delay) || json.delay < 0) return fail("marker.delay", "not a time of 0 or more");
+        out.startDelay = json.delay;
+        for (std::size_t i = 0; i < json.pauses.size(); ++i) {
+            const std::string where = fmt::format("marker.pauses[{}]", i);
+            const Numbers& pause = json.pauses[i];
+            if (pause.size() != 2) return fail(where, "needs [from, until]");
+            if (!std::isfinite(pause[0]) || !std::isfinite(pause[1]) || pause[0] < 0 || pause[1] < pause[0]) {
+                return fail(where, "times of 0 or more, the end not before the start");
+            }
+            out.pauses.emplace_back(pause[0], pause[1]);
+        }
+        return true;
+    }
+
 private:
     std::filesystem::path folder_;
 };
@@ -291,6 +325,7 @@ std::optional<ARWorldScript> ARWorldScript::parse(std::string_view json, const s
             return refuse(reader.error);
         }
     }
+    if (!reader.marker(parsed->marker, script.marker)) return refuse(reader.error);
     std::stable_sort(script.timeline.begin(), script.timeline.end(),
                      [](const ARScriptEntry& a, const ARScriptEntry& b) { return a.time < b.time; });
     std::string why;

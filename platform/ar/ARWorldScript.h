@@ -65,12 +65,25 @@ struct ARScriptEntry {
     std::optional<bool> pictureConversionFails;
 };
 
+// How the device's marker-based AR SDK (the compatibility mode's, which sees the same
+// world) behaves: it starts `startDelay` seconds after its behaviour was enabled on an
+// initialised runtime, never, or reports that it failed to start; once started it is
+// paused from the first to the second time of each pause (seconds since it started).
+struct ARScriptMarker {
+    enum class Start { Succeeds, Never, Fails };
+    Start start = Start::Succeeds;
+    double startDelay = 0.0;
+    std::vector<std::pair<double, double>> pauses;
+};
+
 // The scripted AR world the headless framework plays: a JSON document
 //
 //   {"library": ["poster", ...],            names in the app's built-in image library
 //    "timeline": [ENTRY, ...],
-//    "touches": [GESTURE, ...]}             the fingers on the screen (engine/input TouchScript),
+//    "touches": [GESTURE, ...],             the fingers on the screen (engine/input TouchScript),
 //                                           timed like the entries
+//    "marker": {"start": "succeeds" | "never" | "fails", "delay": s,
+//               "pauses": [[from, until], ...]}}   the marker SDK (ARScriptMarker)
 //   ENTRY = {"time": s,
 //            "session": "tracking" | "not_tracking", "reason": "<NotTrackingReason>",
 //            "camera_position": [x, y, z], "camera_rotation": [x, y, z] (Euler degrees),
@@ -87,13 +100,15 @@ struct ARScriptEntry {
 //
 // Entries apply at the start of the first frame at or after their time, in time order
 // (equal times in the order written). The script is outside input: a number that is not a
-// finite float, a polygon under three points, an unknown name, a plane id 0 or a picture
-// outside the script's folder refuses the whole script with the reason.
+// finite float, a polygon under three points, an unknown name, a plane id 0, a picture
+// outside the script's folder or a marker time below 0 (or a pause that ends before it
+// begins) refuses the whole script with the reason.
 class ARWorldScript {
 public:
     std::vector<std::string> library;
     std::vector<ARScriptEntry> timeline;
     std::vector<engine::TouchGesture> touches;
+    ARScriptMarker marker;
 
     // Pictures are read from `folder`; nothing (and the reason) when the script is refused.
     static std::optional<ARWorldScript> parse(std::string_view json, const std::filesystem::path& folder,

@@ -95,6 +95,10 @@ TEST(ARWorldScriptTest, RefusesOutsideInputWithTheReason) {
              {R"({"timeline": [{"picture": "sub/link.png"}]})", "inside the script's folder"},
              {R"({"timeline": [{"picture": "missing.png"}]})", "cannot read missing.png"},
              {R"({"touches": [{"time": 1, "tap": [1, 2]}, {"time": 1}]})", "touches[1]: needs exactly one"},
+             {R"({"marker": {"start": "later"}})", "marker.start"},
+             {R"({"marker": {"delay": -1}})", "marker.delay"},
+             {R"({"marker": {"pauses": [[2, 1]]}})", "marker.pauses[0]: times of 0 or more"},
+             {R"({"marker": {"pauses": [[1]]}})", "marker.pauses[0]: needs [from, until]"},
          }) {
         SCOPED_TRACE(row.json);
         std::string reason;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 using engine::Texture;
@@ -41,6 +44,22 @@ TEST(Texture, OutOfRangePixelsAreTransparentAndIgnored) {
     EXPECT_EQ(texture.pixel(-1, 0), Texture::Color32{});
     EXPECT_EQ(texture.pixel(2, 0), Texture::Color32{});
     EXPECT_TRUE(Texture().encodeToPNG().empty());
+}
+
+TEST(Texture, RawRgbRowsMakeAnOpaqueRgb24PictureAndAWrongSizeMakesNone) {
+    const std::vector<std::uint8_t> rgb{255, 0, 0, 0, 0, 255};  // 2 x 1: red, blue
+    auto texture = Texture::fromRawData(2, 1, engine::TextureFormat::RGB24, rgb);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->format(), engine::TextureFormat::RGB24);
+    EXPECT_EQ(texture->pixel(0, 0), (Texture::Color32{255, 0, 0, 255}));
+    EXPECT_EQ(texture->pixel(1, 0), (Texture::Color32{0, 0, 255, 255}));
+    auto decoded = Texture::decode(texture->encodeToPNG());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixels(), texture->pixels());
+
+    EXPECT_FALSE(Texture::fromRawData(2, 2, engine::TextureFormat::RGB24, rgb));
+    EXPECT_FALSE(Texture::fromRawData(0, 1, engine::TextureFormat::RGB24, {}));
+    EXPECT_FALSE(Texture::fromRawData(1, 1, engine::TextureFormat::RGBA32, rgb));
 }
 
 }  // namespace
