@@ -227,6 +227,27 @@ void WebRequestManager::service(std::chrono::nanoseconds timeout) {
         timer_.reset();  // the action sets the next one
         curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
     }
+    takeEnded();
+}
+
+void WebRequestManager::takeEnded() {
+    CURLM* multi = static_cast<CURLM*>(multi_);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        char* back = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &back);
+        auto* raw = reinterpret_cast<WebRequest*>(back);
+        auto found = running_.find(raw);
+        if (found == running_.end()) continue;
+        raw->transferCode_ = static_cast<int>(message->data.result);
+        raw->stage_ = WebRequest::Stage::Ended;
+        curl_multi_remove_handle(multi, message->easy_handle);
+        raw->inMultiplexer_ = false;
+        release(raw->hostKey_);
+        ended_.push_back(std::move(found->second));
+        running_.erase(found);
+    }
 }
 
 void WebRequestManager::wait(std::chrono::nanoseconds maxWait) {
@@ -247,23 +268,6 @@ void WebRequestManager::collect() {
     if (!waited) service(std::chrono::nanoseconds::zero());
     waited_ = false;
     ++collects_;
-    CURLM* multi = static_cast<CURLM*>(multi_);
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-        if (message->msg != CURLMSG_DONE) continue;
-        char* back = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &back);
-        auto* raw = reinterpret_cast<WebRequest*>(back);
-        auto found = running_.find(raw);
-        if (found == running_.end()) continue;
-        raw->transferCode_ = static_cast<int>(message->data.result);
-        raw->stage_ = WebRequest::Stage::Ended;
-        curl_multi_remove_handle(multi, message->easy_handle);
-        raw->inMultiplexer_ = false;
-        release(raw->hostKey_);
-        ended_.push_back(std::move(found->second));
-        running_.erase(found);
-    }
     for (auto& [raw, request] : running_) raw->publishProgress();
 
     // Completions call system code, which may start, abort or dispose requests (ended ones

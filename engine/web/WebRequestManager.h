@@ -24,11 +24,12 @@ class WorkerPool;
 
 // Runs the web requests of one engine on one transfer multiplexer. It is a frame pump:
 // wait() blocks between frames until a transfer's socket is ready or the transfers' timer
-// is due and moves those transfers on (so they go at full speed), and collect(), at the
-// start of each frame, takes over the byte counters of running requests and fires the
+// is due and moves those transfers on (so they go at full speed; a transfer that ends
+// there hands its connection to the next one waiting at once), and collect(), at the start
+// of each frame, takes over the byte counters of running requests and fires the
 // completions. The transfer library tells which sockets to watch; they sit in an epoll set,
 // so a thousand idle connections cost nothing per frame. Requests hold a pointer back to
-// it; it holds the requests it runs until they are done. No threads of its own.
+// it; it holds the requests it runs until they are done.
 // Connections are capped per host and in total (settings, read when the manager is made)
 // and kept open for reuse. The caps are applied here, to the transfers handed to the
 // multiplexer, so transfers beyond them wait in the order they were sent (the transfer
@@ -86,6 +87,9 @@ private:
     void forget(WebRequest& request);
     // Moves on the transfers whose sockets get ready within the timeout, and those whose timer is due.
     void service(std::chrono::nanoseconds timeout);
+    // Takes the ended transfers out of the multiplexer at once, so the ones waiting behind the
+    // caps start now rather than at the next frame; they complete at the next frame.
+    void takeEnded();
 
     static int onSocket(void* easy, int socket, int what, void* self, void* socketData);
     static int onTimer(void* multi, long timeoutMs, void* self);

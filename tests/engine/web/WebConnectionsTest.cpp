@@ -77,3 +77,26 @@ TEST_F(WebConnectionsTest, TheCapsAreSettingsAndWaitingRequestsKeepTheirOrder) {
 }
 
 }  // namespace
+
+TEST_F(WebConnectionsTest, AWaitingRequestTakesAFreedConnectionWithoutWaitingForTheNextFrame) {
+    engine::Settings::shared().setOverride("web.max_host_connections", "1");
+    // Frames of 200 ms: eight quick requests one after the other fit in one or two of them
+    // only when each ended transfer makes room for the next between frames.
+    engine->time().targetFrameRate = 5;
+    std::vector<std::shared_ptr<WebRequest>> requests;
+    for (int i = 0; i < 8; ++i) {
+        server.route("GET", "/quick/" + std::to_string(i), Reply{.body = "q"});
+        requests.push_back(WebRequest::get(server.url("/quick/" + std::to_string(i))));
+        requests.back()->send();
+    }
+    const auto first = engine->time().frameCount;
+    ASSERT_TRUE(engine->runUntil(
+        [&] {
+            for (const auto& r : requests)
+                if (!r->isDone()) return false;
+            return true;
+        },
+        20.0));
+    EXPECT_LE(engine->time().frameCount - first, 4u);
+    for (const auto& r : requests) EXPECT_EQ(r->result(), WebRequestResult::Success);
+}
