@@ -13,7 +13,9 @@
 #include "app/route/records/RecordFiles.h"
 #include "app/route/records/RouteDetails.h"
 #include "engine/core/Uri.h"
+#include "engine/media/AudioClip.h"
 #include "engine/media/Texture.h"
+#include "engine/media/VideoProbe.h"
 #include "engine/packages/Hash128.h"
 #include "engine/packages/PackageArchive.h"
 #include "engine/packages/PackageCache.h"
@@ -35,6 +37,20 @@ std::string manifestUrlOf(const std::string& packageUrl) {
     const std::string& path = uri.absolutePath();
     const std::string base = packageUrl.substr(0, packageUrl.size() - uri.query().size() - uri.fragment().size());
     return base.substr(0, base.size() - (path.size() - path.rfind('/') - 1)) + "Android";
+}
+
+// The body as a file of the scratch folder while judge looks at it; removed afterwards.
+template <class Judge>
+void inScratchFile(const std::filesystem::path& folder, const std::string& name, const std::string& body, Judge judge) {
+    const std::filesystem::path file = folder / name;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(body.data(), static_cast<std::streamsize>(body.size()));
+    }
+    judge(file);
+    std::filesystem::remove(file, ec);
 }
 
 std::int64_t sizeOf(const engine::WebRequest& request, bool head) {
@@ -126,38 +142,49 @@ void MediaCheck::judgeMedia(const MediaInventory::Item& item, const engine::WebR
             }
             break;
         }
-        case MediaInventory::Type::File:
-        case MediaInventory::Type::Audio:
+        case MediaInventory::Type::Audio: {
+            std::string error;
+            if (!engine::AudioClip::decode(request.text(), &error)) {
+                report_.error(CheckFinding::MEDIA, item.path, url, "does not decode as audio: " + error);
+            }
+            break;
+        }
         case MediaInventory::Type::Video:
-            // Answering is all that is checked of these until the app can decode them.
+            // The app's player reads the container from a file, as the prober does here.
+            inScratchFile(options_.scratch, "video-" + std::to_string(++scratchFiles_), request.text(),
+                          [&](const std::filesystem::path& file) {
+                              std::string error;
+                              if (!engine::VideoProbe::read(file.string(), &error)) {
+                                  // The scratch file's name says nothing to the reader.
+                                  for (std::size_t at; (at = error.find(file.string())) != std::string::npos;) {
+                                      error.replace(at, file.string().size(), "the file");
+                                  }
+                                  report_.error(CheckFinding::MEDIA, item.path, url, "does not read as a video: " + error);
+                              }
+                          });
+            break;
+        case MediaInventory::Type::File:
+            // Answering is all there is to check of a file of no particular type.
             break;
     }
 }
 
 void MediaCheck::judgePackage(const MediaInventory::Package& package, const engine::WebRequest& request) {
     if (!answered(request, package.path, CheckFinding::PACKAGE) || options_.headOnly) return;
-    const std::string name = lastSegment(package.url);
-    const std::filesystem::path file = options_.scratch / (name + ".pkg");
-    std::error_code ec;
-    std::filesystem::create_directories(options_.scratch, ec);
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        const std::string body = request.text();
-        out.write(body.data(), static_cast<std::streamsize>(body.size()));
-    }
     const std::string url = RequestLog::masked(package.url);
-    std::string error;
-    if (!engine::PackageCache::isPackage(file, &error)) {
-        report_.error(CheckFinding::PACKAGE, package.path, url, "the package does not open: " + error);
-    } else if (auto archive = engine::PackageArchive::read(file, &error)) {
-        const auto expected = engine::Hash128::parse(package.hash);
-        if (expected && archive->contentHash() != *expected) {
-            report_.error(CheckFinding::PACKAGE, package.path, url,
-                          fmt::format("the package's content has version {}, its record names {}",
-                                      archive->contentHash().toString(), package.hash));
+    inScratchFile(options_.scratch, lastSegment(package.url) + ".pkg", request.text(), [&](const std::filesystem::path& file) {
+        std::string error;
+        if (!engine::PackageCache::isPackage(file, &error)) {
+            report_.error(CheckFinding::PACKAGE, package.path, url, "the package does not open: " + error);
+        } else if (auto archive = engine::PackageArchive::read(file, &error)) {
+            const auto expected = engine::Hash128::parse(package.hash);
+            if (expected && archive->contentHash() != *expected) {
+                report_.error(CheckFinding::PACKAGE, package.path, url,
+                              fmt::format("the package's content has version {}, its record names {}",
+                                          archive->contentHash().toString(), package.hash));
+            }
         }
-    }
-    std::filesystem::remove(file, ec);
+    });
 }
 
 engine::Routine MediaCheck::run(const MediaInventory& inventory) {

@@ -20,7 +20,8 @@ class WebRequest;
 // Fetches every media URL and content package of an inventory once and reports what a
 // visitor's device would stumble on: a URL that is not http(s), one the app maps to no file
 // inside its device folder, one that does not answer, a file larger than the limit, a body
-// that is not what its record says (pictures decode, route lines give finite coordinates),
+// that is not what its record says (pictures and audio decode, videos read as a container
+// with a video stream, route lines give finite coordinates),
 // and a 3D model whose package is missing from the build manifest, has another version
 // there or does not open.
 class MediaCheck {
@@ -32,7 +33,7 @@ public:
         std::int64_t largeFileBytes = 0;
         // Requests in flight at once; the web layer's connection caps apply beneath.
         std::size_t maxInFlight = ReplyFetch::MAX_IN_FLIGHT;
-        // A folder for package files while they are opened.
+        // A folder for package and video files while they are opened.
         std::filesystem::path scratch;
         // Told of each URL as it is asked for.
         std::function<void(const std::string& url, bool head)> observer;
@@ -57,4 +58,5 @@ private:
 
     CheckReport& report_;
     Options options_;
+    int scratchFiles_ = 0;
 };

@@ -182,12 +182,17 @@ void drawCluster(const Painter& p, const MarkerClusterHost& cluster, const engin
 }  // namespace
 
 bool MapPicture::write(MapController& map, const std::filesystem::path& file, std::string* error) {
+    const auto png = encode(map, error);
+    return png && CairoPicture::writeFile(*png, file, error);
+}
+
+std::optional<std::string> MapPicture::encode(MapController& map, std::string* error) {
     engine::Engine& engine = map.engine();
     engine::GameObject* cameraObject = engine.findWithTag(std::string(MapController::TRANSITION_CAMERA_TAG));
     auto* camera = cameraObject ? cameraObject->getComponent<engine::Camera>() : nullptr;
     if (!camera || !map.m_AbstractMap) {
         if (error) *error = "the map scene has no TransitionCamera or no map";
-        return false;
+        return std::nullopt;
     }
     const int width = static_cast<int>(camera->pixelWidth() * SCALE);
     const int height = static_cast<int>(camera->pixelHeight() * SCALE);
@@ -213,7 +218,7 @@ bool MapPicture::write(MapController& map, const std::filesystem::path& file, st
         if (!cluster->GetMarkers().empty()) drawCluster(p, *cluster, appColour);
     }
 
-    return CairoPicture::finish(cr, surface, file, error);
+    return CairoPicture::encode(cr, surface, error);
 }
 
 }  // namespace quoncli

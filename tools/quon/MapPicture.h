@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 class MapController;
@@ -16,6 +17,8 @@ public:
 
     // False, with the reason, when there is no camera or the file cannot be written.
     static bool write(MapController& map, const std::filesystem::path& file, std::string* error);
+    // The picture as PNG bytes; nothing, with the reason, when there is no camera.
+    static std::optional<std::string> encode(MapController& map, std::string* error);
 };
 
 }  // namespace quoncli

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "app/map/MapController.h"
 #include "app/route/providers/AbstractRouteProvider.h"
 #include "app/shared/RequestLog.h"
 #include "app/route/providers/RouteProviderFactory.h"
@@ -52,6 +53,21 @@ std::optional<SessionOptions> SessionOptions::fromSettings(std::string* error) {
     return options;
 }
 
+namespace {
+
+// The build's read-only assets the app's screens read (the map's marker template) go on the
+// device as installing the app would put them there.
+void installReadOnlyAssets(engine::Engine& engine) {
+    const std::filesystem::path assets = engine.application().streamingAssetsPath();
+    const std::filesystem::path source = std::filesystem::path(QUON_READONLY_ASSETS_DIR) / std::string(MapController::TEMPLATE_FILE);
+    std::error_code ec;
+    std::filesystem::create_directories(assets, ec);
+    std::filesystem::copy_file(source, assets / source.filename(), std::filesystem::copy_options::update_existing, ec);
+    if (ec) fmt::print(stderr, "quon: note: the marker template {} is not on the device: {}\n", source.string(), ec.message());
+}
+
+}  // namespace
+
 QuonSession::QuonSession(SessionOptions options) : options_(std::move(options)) {
     // The localisation service is the process's; each run starts it afresh.
     platform::Localization::reset();
@@ -64,6 +80,7 @@ QuonSession::QuonSession(SessionOptions options) : options_(std::move(options)) 
     application.setPlatform(options_.platform);
     application.setInternetReachability(options_.network);
     application.urlOpener().setProgram(options_.urlOpener);
+    installReadOnlyAssets(*engine_);
     // Dates and numbers on the screens follow the device's culture (invariant by default).
     engine::Culture::setCurrent(engine::Settings::shared().getOr(SessionOptions::CULTURE_SETTING, ""));
 }

@@ -48,8 +48,9 @@ struct SessionOptions {
     static std::optional<SessionOptions> fromSettings(std::string* error);
 };
 
-// One run of the app: an engine in real time on the device folder, with the root scene
-// (and so the app manager, whose enabling starts the start-up) and the popup presenter.
+// One run of the app: an engine in real time on the device folder (the build's read-only
+// assets installed in it), with the root scene (and so the app manager, whose enabling
+// starts the start-up) and the popup presenter.
 class QuonSession {
 public:
     enum class Startup { Loaded, WaitingForNetwork, TimedOut };

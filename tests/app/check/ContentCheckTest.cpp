@@ -84,6 +84,8 @@ TEST_F(ContentCheckTest, EachPlantedFaultOfTheBrokenAppIsFoundOnceWhereItIs) {
         {"error", "package", "theme 901 › route 9001 › POI 93003 › 3D model 97003"},
         {"error", "file", "theme 901 › route 9002 › POI 93011 › image"},
         {"warning", "geography", "theme 901 › route 9002 › POI 93012"},
+        {"error", "media", "theme 901 › route 9002 › POI 93012 › audio"},
+        {"error", "media", "theme 901 › route 9002 › POI 93012 › video"},
         {"error", "geography", "theme 901 › route 9002"},
         {"error", "geography", "theme 901 › route 9002 › navigation point 9602"},
         {"warning", "geography", "app POI 94001"},

@@ -48,9 +48,9 @@ TEST_F(CheckCommandTest, TheBundledAppPassesAndTheBrokenOneFailsWithItsFindingsA
     EXPECT_EQ(broken.status, 1) << broken.err;
     const auto report = nlohmann::json::parse(broken.out, nullptr, false);
     ASSERT_FALSE(report.is_discarded()) << broken.out;
-    EXPECT_EQ(report["summary"]["errors"], 12);
+    EXPECT_EQ(report["summary"]["errors"], 14);
     EXPECT_EQ(report["summary"]["warnings"], 5);
-    EXPECT_EQ(report["findings"].size(), 17u);
+    EXPECT_EQ(report["findings"].size(), 19u);
     EXPECT_EQ(report["unpublished"][0]["id"], 9004);
     EXPECT_NE(quontest::slurp(page).find("theme 901 \u203a colour"), std::string::npos);
 
