@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/check/CheckFinding.h"
 #include "app/check/RecordPath.h"
+
+class QuonApp;
+class RouteObject;
 
 // What a content check found: the findings in the order they were made, the routes left
 // apart because they are not published, and what was fetched.
@@ -31,6 +35,9 @@ public:
         std::string path;
         std::int32_t pois = 0;
         std::int32_t navigationPoints = 0;
+        // The route as the check read it (its POIs, and its line once that was fetched),
+        // for a picture of it on the map; not part of the document.
+        std::shared_ptr<RouteObject> details;
         template <class V>
         void Fields(V& v) {
             v("id", id);
@@ -48,6 +55,9 @@ public:
     std::vector<CheckFinding> findings;
     std::vector<Unpublished> unpublished;
     std::vector<Route> routes;
+    // The app as the check read it (themes, routes, colours, bounds), for the map pictures;
+    // null when the check did not get that far. Not part of the document.
+    std::shared_ptr<QuonApp> app;
     int routesChecked = 0;
     int urlsFetched = 0;
     std::int64_t bytes = 0;

@@ -37,7 +37,8 @@ private:
 
 }  // namespace
 
-CheckRun::Outcome CheckRun::execute(const CheckOptions& options, const std::filesystem::path& device, double timeoutSeconds) {
+CheckRun::Outcome CheckRun::execute(const CheckOptions& options, const std::filesystem::path& device, double timeoutSeconds,
+                                    const Afterwards& afterwards) {
     Outcome outcome;
     ScratchDevice folder(device);
     std::error_code ignored;  // a folder that cannot be made shows up as failed stores
@@ -59,5 +60,6 @@ CheckRun::Outcome CheckRun::execute(const CheckOptions& options, const std::file
         check->startRoutine(wrapper(check->run(options, outcome.report), &done));
         outcome.timedOut = !engine.runUntil([&done] { return done; }, timeoutSeconds);
     }
+    if (afterwards) afterwards(folder.path(), outcome);
     return outcome;
 }

@@ -1,8 +1,12 @@
 #include "app/check/ContentCheck.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -19,7 +23,9 @@
 #include "app/route/records/JsonPresence.h"
 #include "app/route/records/OptionalFeature.h"
 #include "app/route/records/QuonApp.h"
+#include "app/route/records/RouteDetails.h"
 #include "app/route/records/RouteHolder.h"
+#include "app/route/records/RouteObject.h"
 #include "app/route/records/RoutepoisRoot.h"
 #include "app/route/records/StartingpointHolder.h"
 #include "app/route/records/TranslationFile.h"
@@ -318,6 +324,11 @@ engine::Routine ContentCheck::run(CheckOptions options, CheckReport& report) {
     mediaOptions.largeFileBytes = options.largeFileBytes;
     mediaOptions.observer = options.fetching;
     mediaOptions.scratch = engine::Engine::current()->application().deviceFolder() / "check";
+    std::map<std::string, std::vector<RouteObject*>> lineOwners;
+    for (CheckReport::Route& route : report.routes) lineOwners[route.details->route.route_file].push_back(route.details.get());
+    mediaOptions.lineRead = [&lineOwners](const std::string& url, const RouteDetails& line) {
+        for (RouteObject* route : lineOwners[url]) route->route.routeCoordinates = line.routeCoordinates;
+    };
     MediaCheck media(report, mediaOptions);
     auto files = media.run(inventory);
     co_await std::move(files);
@@ -326,6 +337,7 @@ engine::Routine ContentCheck::run(CheckOptions options, CheckReport& report) {
     co_await std::move(others);
     ContentRules::checkTexts(stage.texts, report);
     report.urlsFetched += static_cast<int>(stage.replies.fetched());
+    report.app = std::make_shared<QuonApp>(app);
 }
 
 engine::Routine ContentCheck::checkRoutes(Stage& stage) {
@@ -386,7 +398,8 @@ engine::Routine ContentCheck::checkRoutes(Stage& stage) {
             ++report.routesChecked;
             report.routes.push_back({route.id, route.route.name, checked.path.text(),
                                      static_cast<std::int32_t>(route.routepois.size()),
-                                     static_cast<std::int32_t>(route.navigation_points.size())});
+                                     static_cast<std::int32_t>(route.navigation_points.size()),
+                                     std::make_shared<RouteObject>(route)});
         }
         if (stage.options.progress) stage.options.progress(static_cast<int>(end), total);
     }

@@ -3,6 +3,7 @@
 #include <set>
 
 #include <fmt/format.h>
+#include <openssl/evp.h>
 
 #include "app/check/CheckReport.h"
 
@@ -18,6 +19,7 @@ tr.warning td.severity { color: #9a6700; font-weight: bold; }
 td.url { font-family: monospace; font-size: 0.85em; word-break: break-all; }
 .filters label { margin-right: 1em; }
 .summary td:first-child { font-weight: bold; }
+img.map { display: block; max-width: 100%; border: 1px solid #ddd; }
 )";
 
 // Each filter box hides the rows of its severity or kind while it is cleared; a row shows
@@ -47,6 +49,14 @@ if (toggle) {
 applyFilters();
 )";
 
+std::string base64(const std::string& bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                       reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
 std::string filterBox(std::string_view group, std::string_view value) {
     const std::string text = HtmlReport::escape(value);
     return fmt::format(R"(<label><input type="checkbox" class="filter" data-group="{}" value="{}" checked> {}</label>)",
@@ -71,7 +81,7 @@ std::string HtmlReport::escape(std::string_view text) {
     return out;
 }
 
-std::string HtmlReport::page(const CheckReport& report) {
+std::string HtmlReport::page(const CheckReport& report, const std::map<int, std::string>& mapPictures) {
     std::string out = fmt::format(
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
@@ -111,11 +121,16 @@ std::string HtmlReport::page(const CheckReport& report) {
     out += "<h2>Routes</h2>\n";
     if (report.routes.empty()) out += "<p>None checked.</p>\n";
     for (const CheckReport::Route& route : report.routes) {
+        std::string picture;
+        if (const auto found = mapPictures.find(route.id); found != mapPictures.end()) {
+            picture = fmt::format("<img class=\"map\" alt=\"Map of route {}\" src=\"data:image/png;base64,{}\">", route.id,
+                                  base64(found->second));
+        }
         out += fmt::format(
             "<section class=\"route\" id=\"route-{}\"><h3>{} &ldquo;{}&rdquo;</h3><p>{} POIs, {} navigation points; "
-            "{} findings</p></section>\n",
+            "{} findings</p>{}</section>\n",
             route.id, escape(route.path), escape(route.name), route.pois, route.navigationPoints,
-            report.findingsBelow(route.path));
+            report.findingsBelow(route.path), picture);
     }
     out += "<h2>Unpublished routes</h2>\n";
     if (report.unpublished.empty()) out += "<p>None.</p>\n";

@@ -139,6 +139,8 @@ void MediaCheck::judgeMedia(const MediaInventory::Item& item, const engine::WebR
                 report_.error(CheckFinding::MEDIA, item.path, url, "the route line gives no coordinates");
             } else if (!finite) {
                 report_.error(CheckFinding::MEDIA, item.path, url, "the route line has coordinates that are not finite");
+            } else if (options_.lineRead) {
+                options_.lineRead(item.url, line);
             }
             break;
         }

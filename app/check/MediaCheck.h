@@ -13,6 +13,7 @@
 #include "engine/core/Routine.h"
 
 class CheckReport;
+struct RouteDetails;
 namespace engine {
 class WebRequest;
 }
@@ -37,6 +38,8 @@ public:
         std::filesystem::path scratch;
         // Told of each URL as it is asked for.
         std::function<void(const std::string& url, bool head)> observer;
+        // Told of each route line that reads well.
+        std::function<void(const std::string& url, const RouteDetails& line)> lineRead;
     };
 
     MediaCheck(CheckReport& report, Options options) : report_(report), options_(std::move(options)) {}

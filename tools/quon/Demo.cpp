@@ -18,6 +18,7 @@
 #include "tools/quon/BootRun.h"
 #include "tools/quon/ChildCommand.h"
 #include "tools/quon/Commands.h"
+#include "tools/quon/MapRun.h"
 #include "tools/quon/QuonSession.h"
 #include "tools/quon/SampleServerProcess.h"
 #include "tools/quon/StartupReport.h"
@@ -179,18 +180,21 @@ int Demo::run(const std::string& device) {
     fmt::print("\n== 4b. Download the treasure hunt, route {}\n", TREASURE_ROUTE);
     if (!Commands::downloadRoute(*session, TREASURE_ROUTE, true, &reason)) return failed("the treasure hunt's download", reason);
     fmt::print("Route {} is on the device\n", TREASURE_ROUTE);
-    session.reset();
 
-    // 5. The screens a visitor sees next: the menu with the route's theme, and the map in the
-    // route's mode, drawn as a picture.
-    fmt::print("\n== 5. Menu and map\n");
+    // 5. The screens a visitor sees next: the map in the downloaded route's mode, drawn as a
+    // picture, and the menu with the route's theme.
+    fmt::print("\n== 5. Map and menu\n");
     const fs::path mapPicture = options->device / "map.png";
+    {
+        MapRun map(*session);
+        if (!map.open(&reason) || !map.showRoute(route, &reason) || !map.write(mapPicture, &reason)) {
+            return failed("the map", reason);
+        }
+        fmt::print("{}\nWrote {}\n", map.summary(routeId), mapPicture.string());
+    }
+    session.reset();
     if (!screen(server.routeBaseUrl(), options->device, {"menu", "--theme", themeName}, &reason)) {
         return failed("the menu", reason);
-    }
-    if (!screen(server.routeBaseUrl(), options->device,
-                {"map", "--route", std::to_string(routeId), "-o", mapPicture.string()}, &reason)) {
-        return failed("the map", reason);
     }
 
     // The walk: the treasure hunt replayed along its recorded track, guided by the compass.

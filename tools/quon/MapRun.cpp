@@ -106,6 +106,12 @@ int MapRun::clusters() const {
     return count;
 }
 
+std::string MapRun::summary(int routeId) const {
+    return fmt::format("Map: {}, zoom {:.2f}, {} markers, {} clusters", routeId != 0 ? fmt::format("route {}", routeId) : "overview",
+                       map_ && map_->m_AbstractMap ? map_->m_AbstractMap->zoom() : 0.0f, map_ ? map_->markerCount() : 0,
+                       clusters());
+}
+
 bool MapRun::fetchDetails(QuonSession& session, RouteObject& route, std::string* error) {
     IRouteProvider* provider = session.provider();
     if (!provider) return fail(error, "no route provider");

@@ -34,6 +34,8 @@ public:
     MapController& map() { return *map_; }
     // The clusters that hold markers now.
     int clusters() const;
+    // "Map: route 1003, zoom 18.29, 14 markers, 0 clusters" (routeId 0: the overview).
+    std::string summary(int routeId) const;
 
     // The route's POIs and line from the route provider, without its media.
     static bool fetchDetails(QuonSession& session, RouteObject& route, std::string* error);

@@ -66,6 +66,14 @@ TEST(HtmlReportTest, ThePageIsSelfContainedAndEscapesTheContent) {
     // Each checked route has its section with the findings below it.
     EXPECT_NE(page.find("<section class=\"route\" id=\"route-9001\">"), std::string::npos);
     EXPECT_NE(page.find("3 POIs, 0 navigation points; 2 findings"), std::string::npos) << page;
+
+    // A route's map picture is part of the page, inside its section.
+    const std::string pictured = HtmlReport::page(sampleReport(), {{9001, std::string("\x89PNG\r\n", 6)}});
+    const auto section = pictured.find("id=\"route-9001\"");
+    const auto image = pictured.find("<img class=\"map\" alt=\"Map of route 9001\" src=\"data:image/png;base64,iVBORw0K\">");
+    EXPECT_NE(image, std::string::npos) << pictured;
+    EXPECT_LT(section, image);
+    EXPECT_LT(image, pictured.find("</section>", section));
 }
 
 TEST(HtmlReportBrowserTest, TheSeverityFilterHidesAndShowsRowsInARealBrowser) {

@@ -1,17 +1,31 @@
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
 
 #include <fmt/format.h>
 
 #include "app/check/CheckRun.h"
 #include "app/check/HtmlReport.h"
+#include "app/map/MapController.h"
+#include "platform/map/MapView.h"
+#include "app/route/records/QuonApp.h"
+#include "app/route/records/RouteObject.h"
+#include "app/state/QuonContainer.h"
+#include "app/state/QuonManager.h"
+#include "app/shared/GameEvent.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "app/route/providers/AbstractRouteProvider.h"
 #include "app/scenes/BootScene.h"
 #include "engine/settings/Settings.h"
 #include "networkingtoolkit/ProjectApi.h"
 #include "tools/quon/CommandList.h"
 #include "tools/quon/Commands.h"
+#include "tools/quon/MapRun.h"
 #include "tools/quon/QuonSession.h"
 #include "tools/quon/Terminal.h"
 
@@ -81,7 +95,13 @@ public:
         options.progress = [](int done, int total) {
             Terminal::progress(fmt::format("routes {}/{}", done, total), total > 0 ? done * 100 / total : 100);
         };
-        const auto outcome = CheckRun::execute(options, context.deviceFlag, session->timeoutSeconds);
+        CheckRun::Afterwards drawing;
+        if (!html_.empty()) {
+            drawing = [this, &session](const std::filesystem::path& device, CheckRun::Outcome& outcome) {
+                if (!outcome.timedOut) drawRoutes(device, outcome.report, *session);
+            };
+        }
+        const auto outcome = CheckRun::execute(options, context.deviceFlag, session->timeoutSeconds, drawing);
         Terminal::progressDone();
         const CheckReport& report = outcome.report;
         if (outcome.timedOut) {
@@ -93,7 +113,7 @@ public:
         fmt::print("{}", json_ ? report.json() + "\n" : report.text());
         if (!html_.empty()) {
             std::ofstream out(html_, std::ios::binary | std::ios::trunc);
-            out << HtmlReport::page(report);
+            out << HtmlReport::page(report, pictures_);
             if (!out.flush()) {
                 fmt::print(stderr, "quon: the report {} could not be written\n", html_);
                 return EXIT_FAILURE_;
@@ -103,12 +123,56 @@ public:
     }
 
 private:
+    static constexpr int kScreenFrames = 10;
+
+    // Each checked route on the map screen as the app shows it, from what the check read: a
+    // session of its own on the check's device, without network, that only draws.
+    void drawRoutes(const std::filesystem::path& device, const CheckReport& report, SessionOptions options) {
+        int total = 0;
+        for (const CheckReport::Route& route : report.routes) total += route.details ? 1 : 0;
+        if (total == 0) return;
+        options.device = device;
+        options.network = engine::NetworkReachability::NotReachable;
+        // The app's own complaints about having no network say nothing here.
+        engine::Log::setEcho(false);
+        {
+            QuonSession session(options);
+            std::string error;
+            if (!session.load()) error = "the app's root scene has no app manager";
+            // The map shows the app as the check read it: its colours, bounds and zoom levels.
+            if (error.empty() && report.app) {
+                session.container().fromQuonApp(std::make_shared<QuonApp>(*report.app));
+                // The app's screens follow as after a start-up; the map's markers are laid out on them.
+                if (session.manager().LoadedEvent) session.manager().LoadedEvent->Raise();
+                session.engine().step(kScreenFrames);
+            }
+            MapRun map(session);
+            int done = 0;
+            for (const CheckReport::Route& route : report.routes) {
+                if (!route.details) continue;
+                Terminal::progress(fmt::format("maps {}/{}", done, total), done * 100 / total);
+                std::optional<std::string> png;
+                if (error.empty() && map.open(&error) && map.showRoute(std::make_shared<RouteObject>(*route.details), &error)) {
+                    png = map.picture(&error);
+                }
+                if (!png) {
+                    fmt::print(stderr, "quon: note: the report has no map pictures from route {} on: {}\n", route.id, error);
+                    break;
+                }
+                pictures_[route.id] = std::move(*png);
+                ++done;
+            }
+        }
+        engine::Log::setEcho(true);
+    }
+
     std::vector<int> routes_;
     std::string languages_ = "all";
     std::string appsApi_;
     bool headOnly_ = false;
     bool json_ = false;
     std::string html_;
+    std::map<int, std::string> pictures_;
 };
 
 QUON_COMMAND(CheckCommand, 50)

@@ -5,9 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "app/map/MapController.h"
 #include "app/state/QuonContainer.h"
-#include "platform/map/MapView.h"
 #include "tools/quon/CommandList.h"
 #include "tools/quon/Commands.h"
 #include "tools/quon/MapRun.h"
@@ -56,8 +54,7 @@ public:
             fmt::print(stderr, "quon: {}\n", error);
             return EXIT_FAILURE_;
         }
-        fmt::print("Map: {}, zoom {:.2f}, {} markers, {} clusters\n", route ? fmt::format("route {}", route_) : "overview",
-                   map.map().m_AbstractMap->zoom(), map.map().markerCount(), map.clusters());
+        fmt::print("{}\n", map.summary(route ? route_ : 0));
         fmt::print("Wrote {}\n", output_);
         return EXIT_OK;
     }
