@@ -2,6 +2,7 @@
 // served in the order they were sent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <string>
@@ -33,14 +34,12 @@ protected:
             requests.push_back(WebRequest::get(server.url(path)));
             requests.back()->send();
         }
-        EXPECT_TRUE(engine->runUntil(
-            [&] {
-                for (const auto& r : requests)
-                    if (!r->isDone()) return false;
-                return true;
-            },
-            30.0));
+        EXPECT_TRUE(finishAll(requests));
         return requests;
+    }
+    bool finishAll(const std::vector<std::shared_ptr<WebRequest>>& requests) {
+        return engine->runUntil(
+            [&] { return std::all_of(requests.begin(), requests.end(), [](const auto& r) { return r->isDone(); }); }, 30.0);
     }
     std::set<int> connections() const {
         std::set<int> ports;
@@ -90,13 +89,7 @@ TEST_F(WebConnectionsTest, AWaitingRequestTakesAFreedConnectionWithoutWaitingFor
         requests.back()->send();
     }
     const auto first = engine->time().frameCount;
-    ASSERT_TRUE(engine->runUntil(
-        [&] {
-            for (const auto& r : requests)
-                if (!r->isDone()) return false;
-            return true;
-        },
-        20.0));
+    ASSERT_TRUE(finishAll(requests));
     EXPECT_LE(engine->time().frameCount - first, 4u);
     for (const auto& r : requests) EXPECT_EQ(r->result(), WebRequestResult::Success);
 }
