@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,30 +10,20 @@
 #include "tests/support/ExpectedImage.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/quon/QuonProcess.h"
-#include "tools/sample-server/lib/SampleServer.h"
 
 namespace {
 
 using quontest::Outcome;
 using quontest::quon;
 
-class CheckCommandTest : public testing::Test {
+class CheckCommandTest : public quontest::SampleServerCommandTest {
 protected:
-    void SetUp() override {
-        auto options = sampleserver::ServerOptions::bundledSample();
-        options.log = [](const std::string&) {};
-        server = std::make_unique<sampleserver::SampleServer>(std::move(options));
-        std::string error;
-        ASSERT_TRUE(server->start(0, &error)) << error;
-    }
+    CheckCommandTest() : SampleServerCommandTest("quon-check") {}
     Outcome check(const std::string& api, std::vector<std::string> args) {
         std::vector<std::string> all = {"check", "--api", api, "--set", "quon.timeout=60"};
         all.insert(all.end(), args.begin(), args.end());
         return quon(work, all);
     }
-
-    std::unique_ptr<sampleserver::SampleServer> server;
-    testsupport::TempDir work{"quon-check"};
 };
 
 // The map picture embedded in a route's section of the report, decoded.

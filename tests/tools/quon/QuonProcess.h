@@ -5,12 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/TempDir.h"
+#include "tools/sample-server/lib/SampleServer.h"
 
 extern char** environ;
 
@@ -56,5 +60,29 @@ inline Outcome quon(const testsupport::TempDir& dir, std::vector<std::string> ar
     run.err = slurp(err);
     return run;
 }
+
+// Each test gets a quiet sample server of its own on a free port and a folder of its own.
+class SampleServerCommandTest : public testing::Test {
+protected:
+    explicit SampleServerCommandTest(std::string_view folder) : work(folder) {}
+    void SetUp() override {
+        auto options = sampleserver::ServerOptions::bundledSample();
+        options.log = [](const std::string&) {};
+        server = std::make_unique<sampleserver::SampleServer>(std::move(options));
+        std::string error;
+        ASSERT_TRUE(server->start(0, &error)) << error;
+    }
+    // quon as the app on the test's device against the sample route server; the time-out is
+    // generous for the sanitizers.
+    Outcome app(std::vector<std::string> args, const std::string& input = "") {
+        std::vector<std::string> all = {"--api", server->routeBaseUrl(), "--device", (work / "device").string(),
+                                        "--set", "quon.timeout=60"};
+        all.insert(all.end(), args.begin(), args.end());
+        return quon(work, all, input);
+    }
+
+    testsupport::TempDir work;
+    std::unique_ptr<sampleserver::SampleServer> server;
+};
 
 }  // namespace quontest

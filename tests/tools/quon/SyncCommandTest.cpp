@@ -2,13 +2,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/quon/QuonProcess.h"
-#include "tools/sample-server/lib/SampleServer.h"
 
 namespace {
 
@@ -18,15 +16,9 @@ using quontest::slurp;
 
 constexpr const char* kBucket = "havenstad-citywalks";
 
-class SyncCommandTest : public testing::Test {
+class SyncCommandTest : public quontest::SampleServerCommandTest {
 protected:
-    void SetUp() override {
-        auto options = sampleserver::ServerOptions::bundledSample();
-        options.log = [](const std::string&) {};
-        server = std::make_unique<sampleserver::SampleServer>(std::move(options));
-        std::string error;
-        ASSERT_TRUE(server->start(0, &error)) << error;
-    }
+    SyncCommandTest() : SampleServerCommandTest("quon-sync") {}
     Outcome sync(const std::string& domain, std::vector<std::string> args) {
         std::vector<std::string> all = {"--device", (work / "device").string(), "--set", "quon.timeout=60",
                                         "--set", "storage.domain=" + domain, "sync", kBucket, "media", mirror().string()};
@@ -34,9 +26,6 @@ protected:
         return quon(work, all);
     }
     std::filesystem::path mirror() const { return work / "mirror"; }
-
-    std::unique_ptr<sampleserver::SampleServer> server;
-    testsupport::TempDir work{"quon-sync"};
 };
 
 TEST_F(SyncCommandTest, MirrorsTheSampleMediaOnceAndThenFetchesNothing) {

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/quon/QuonProcess.h"
-#include "tools/sample-server/lib/SampleServer.h"
 
 using quontest::Outcome;
 
@@ -15,24 +13,9 @@ namespace {
 
 const std::string TRACK = std::string(QUON_SOURCE_DIR) + "/sample/tracks/route-1002.gpx";
 
-class WalkCommandTest : public testing::Test {
+class WalkCommandTest : public quontest::SampleServerCommandTest {
 protected:
-    void SetUp() override {
-        auto options = sampleserver::ServerOptions::bundledSample();
-        options.log = [](const std::string&) {};
-        server = std::make_unique<sampleserver::SampleServer>(std::move(options));
-        std::string error;
-        ASSERT_TRUE(server->start(0, &error)) << error;
-    }
-    Outcome app(std::vector<std::string> args, const std::string& input = "") {
-        std::vector<std::string> all = {"--api", server->routeBaseUrl(), "--device", (work / "device").string(),
-                                        "--set", "quon.timeout=60"};
-        all.insert(all.end(), args.begin(), args.end());
-        return quontest::quon(work, all, input);
-    }
-
-    testsupport::TempDir work{"quon-walk"};
-    std::unique_ptr<sampleserver::SampleServer> server;
+    WalkCommandTest() : SampleServerCommandTest("quon-walk") {}
 };
 
 TEST_F(WalkCommandTest, TheSampleTreasureHuntIsWalkedAlongItsTrackOnceDownloaded) {
