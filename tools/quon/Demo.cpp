@@ -3,8 +3,10 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -73,17 +75,33 @@ std::shared_ptr<RouteObject> paidRoute(QuonContainer& container) {
 }
 
 // A screen command of quon on the demo's device, its output shown indented; false when it failed.
-bool screen(const std::string& apiUrl, const fs::path& device, std::vector<std::string> args, std::string* reason) {
+// Lines the filter refuses are left out and counted, under the name given.
+bool screen(const std::string& apiUrl, const fs::path& device, std::vector<std::string> args, std::string* reason,
+            const std::function<bool(const std::string&)>& shown = nullptr, std::string_view leftOut = "") {
     std::vector<std::string> all = {"--api", apiUrl, "--device", device.string()};
     all.insert(all.end(), args.begin(), args.end());
     const ChildCommand::Outcome run = ChildCommand::run(all);
     std::istringstream lines(run.out);
-    for (std::string line; std::getline(lines, line);) fmt::print("  {}\n", line);
+    std::size_t hidden = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (shown && !shown(line)) {
+            ++hidden;
+        } else {
+            fmt::print("  {}\n", line);
+        }
+    }
+    if (hidden > 0) fmt::print("  ({} {} left out)\n", hidden, leftOut);
     if (run.status == EXIT_OK) return true;
     *reason = fmt::format("quon {} exited with {}", args.front(), run.status);
     return false;
 }
 
+// A walk's line about the compass at one position ("... m, arrow ... degrees", "no target").
+bool compassReading(const std::string& line) { return line.ends_with(" degrees") || line.ends_with("no target"); }
+
+// The sample's free harbour walk, whose pier head is a 360 panorama.
+constexpr int HARBOUR_WALK = 1001;
+constexpr int PANORAMA_POI = 3003;
 // The sample's treasure hunt, with a recorded walk among the sample's tracks.
 constexpr int TREASURE_ROUTE = 1002;
 
@@ -176,14 +194,20 @@ int Demo::run(const std::string& device) {
     const std::size_t ownedAfter = session->container().u->routes.size();
     fmt::print("Route {} is on the device: {} files, {} KB downloaded\n", routeId, after.files - before.files,
                (after.bytes - before.bytes + 1023) / 1024);
-    // The treasure hunt too, for the walk.
-    fmt::print("\n== 4b. Download the treasure hunt, route {}\n", TREASURE_ROUTE);
-    if (!Commands::downloadRoute(*session, TREASURE_ROUTE, true, &reason)) return failed("the treasure hunt's download", reason);
-    fmt::print("Route {} is on the device\n", TREASURE_ROUTE);
 
-    // 5. The screens a visitor sees next: the map in the downloaded route's mode, drawn as a
+    // 5. The free harbour walk for its POIs and the treasure hunt for the walk.
+    fmt::print("\n== 5. Download the harbour walk and the treasure hunt, routes {} and {}\n", HARBOUR_WALK,
+               TREASURE_ROUTE);
+    for (const int free : {HARBOUR_WALK, TREASURE_ROUTE}) {
+        if (!Commands::downloadRoute(*session, free, true, &reason)) {
+            return failed(fmt::format("the download of route {}", free), reason);
+        }
+        fmt::print("Route {} is on the device\n", free);
+    }
+
+    // 6. The screens a visitor sees next: the map in the downloaded route's mode, drawn as a
     // picture, and the menu with the route's theme.
-    fmt::print("\n== 5. Map and menu\n");
+    fmt::print("\n== 6. Map and menu\n");
     const fs::path mapPicture = options->device / "map.png";
     {
         MapRun map(*session);
@@ -197,16 +221,27 @@ int Demo::run(const std::string& device) {
         return failed("the menu", reason);
     }
 
-    // The walk: the treasure hunt replayed along its recorded track, guided by the compass.
-    fmt::print("\n== 5b. Walk route {} along its recorded track\n", TREASURE_ROUTE);
+    // 7. The harbour walk's pier head: its 360 panorama shown, touched where its POI is, and left.
+    fmt::print("\n== 7. Panorama of POI {} on route {}\n", PANORAMA_POI, HARBOUR_WALK);
+    const fs::path spherePicture = options->device / "panorama.png";
+    if (!screen(server.routeBaseUrl(), options->device,
+                {"panorama", std::to_string(HARBOUR_WALK), std::to_string(PANORAMA_POI), "--touch-after", "0.5", "-o",
+                 spherePicture.string()},
+                &reason)) {
+        return failed("the panorama", reason);
+    }
+
+    // 8. The walk: the treasure hunt replayed along its recorded track, guided by the compass.
+    fmt::print("\n== 8. Walk route {} along its recorded track\n", TREASURE_ROUTE);
     const std::string track = std::string(QUON_SAMPLE_TRACKS_DIR) + "/route-1002.gpx";
     if (!screen(server.routeBaseUrl(), options->device,
-                {"walk", std::to_string(TREASURE_ROUTE), "--track", track}, &reason)) {
+                {"walk", std::to_string(TREASURE_ROUTE), "--track", track}, &reason, std::not_fn(compassReading),
+                "compass readings")) {
         return failed("the walk", reason);
     }
 
-    // 6. Start again without network: everything from the stored copies.
-    fmt::print("\n== 6. Start-up without network\n");
+    // 9. Start again without network: everything from the stored copies.
+    fmt::print("\n== 9. Start-up without network\n");
     auto second = startUp(offline, session, &reason);
     if (!second) return failed("the offline start-up", reason);
     second->provider = "offline";
@@ -226,8 +261,10 @@ int Demo::run(const std::string& device) {
                (after.bytes - before.bytes + 1023) / 1024);
     fmt::print("  offline start-up: completed from the stored copies, {} routes, route {} on the device\n",
                routeCount(*second), routeId);
+    fmt::print("  panorama:         POI {} of route {} shown and touched\n", PANORAMA_POI, HARBOUR_WALK);
     fmt::print("  walk:             route {} replayed along its recorded track\n", TREASURE_ROUTE);
     fmt::print("  map picture:      {}\n", mapPicture.string());
+    fmt::print("  panorama picture: {}\n", spherePicture.string());
     fmt::print("  device folder:    {}\n", options->device.string());
     fmt::print("Demo complete.\n");
     return EXIT_OK;
