@@ -74,9 +74,9 @@ std::shared_ptr<RouteObject> paidRoute(QuonContainer& container) {
     return nullptr;
 }
 
-// A screen command of quon on the demo's device, its output shown indented; false when it failed.
-// Lines the filter refuses are left out and counted, under the name given.
-bool screen(const std::string& apiUrl, const fs::path& device, std::vector<std::string> args, std::string* reason,
+// A screen command of quon on the demo's device, its output shown indented and returned;
+// nothing when it failed. Lines the filter refuses are left out and counted, under the name given.
+std::optional<std::string> screen(const std::string& apiUrl, const fs::path& device, std::vector<std::string> args, std::string* reason,
             const std::function<bool(const std::string&)>& shown = nullptr, std::string_view leftOut = "") {
     std::vector<std::string> all = {"--api", apiUrl, "--device", device.string()};
     all.insert(all.end(), args.begin(), args.end());
@@ -91,16 +91,19 @@ bool screen(const std::string& apiUrl, const fs::path& device, std::vector<std::
         }
     }
     if (hidden > 0) fmt::print("  ({} {} left out)\n", hidden, leftOut);
-    if (run.status == EXIT_OK) return true;
+    if (run.status == EXIT_OK) return run.out;
     *reason = fmt::format("quon {} exited with {}", args.front(), run.status);
-    return false;
+    return std::nullopt;
 }
 
 // A walk's line about the compass at one position ("... m, arrow ... degrees", "no target").
 bool compassReading(const std::string& line) { return line.ends_with(" degrees") || line.ends_with("no target"); }
 
-// The sample's free harbour walk, whose pier head is a 360 panorama.
+// The sample's free harbour walk: its crane, opened on the map from a spot 33 m away, and its
+// pier head, a 360 panorama.
 constexpr int HARBOUR_WALK = 1001;
+constexpr int CRANE_POI = 3001;
+constexpr const char* NEAR_THE_CRANE = "53.2104,4.9795";
 constexpr int PANORAMA_POI = 3003;
 // The sample's treasure hunt, with a recorded walk among the sample's tracks.
 constexpr int TREASURE_ROUTE = 1002;
@@ -221,8 +224,16 @@ int Demo::run(const std::string& device) {
         return failed("the menu", reason);
     }
 
-    // 7. The harbour walk's pier head: its 360 panorama shown, touched where its POI is, and left.
-    fmt::print("\n== 7. Panorama of POI {} on route {}\n", PANORAMA_POI, HARBOUR_WALK);
+    // 7. The harbour walk started on the map, its crane tapped and its camera opened nearby.
+    fmt::print("\n== 7. At POI {} of route {}\n", CRANE_POI, HARBOUR_WALK);
+    if (!screen(server.routeBaseUrl(), options->device,
+                {"open-poi", std::to_string(HARBOUR_WALK), std::to_string(CRANE_POI), "--location", NEAR_THE_CRANE},
+                &reason)) {
+        return failed("opening the POI", reason);
+    }
+
+    // 8. The harbour walk's pier head: its 360 panorama shown, touched where its POI is, and left.
+    fmt::print("\n== 8. Panorama of POI {} on route {}\n", PANORAMA_POI, HARBOUR_WALK);
     const fs::path spherePicture = options->device / "panorama.png";
     if (!screen(server.routeBaseUrl(), options->device,
                 {"panorama", std::to_string(HARBOUR_WALK), std::to_string(PANORAMA_POI), "--touch-after", "0.5", "-o",
@@ -231,8 +242,8 @@ int Demo::run(const std::string& device) {
         return failed("the panorama", reason);
     }
 
-    // 8. The walk: the treasure hunt replayed along its recorded track, guided by the compass.
-    fmt::print("\n== 8. Walk route {} along its recorded track\n", TREASURE_ROUTE);
+    // 9. The walk: the treasure hunt replayed along its recorded track, guided by the compass.
+    fmt::print("\n== 9. Walk route {} along its recorded track\n", TREASURE_ROUTE);
     const std::string track = std::string(QUON_SAMPLE_TRACKS_DIR) + "/route-1002.gpx";
     if (!screen(server.routeBaseUrl(), options->device,
                 {"walk", std::to_string(TREASURE_ROUTE), "--track", track}, &reason, std::not_fn(compassReading),
@@ -240,8 +251,18 @@ int Demo::run(const std::string& device) {
         return failed("the walk", reason);
     }
 
-    // 9. Start again without network: everything from the stored copies.
-    fmt::print("\n== 9. Start-up without network\n");
+    // 10. The treasure chest once the hunt's POIs are found in the camera: every row found and
+    // the finished panel.
+    fmt::print("\n== 10. Treasure chest of route {}\n", TREASURE_ROUTE);
+    const auto chest =
+        screen(server.routeBaseUrl(), options->device, {"hunt", std::to_string(TREASURE_ROUTE), "--found", "all"}, &reason);
+    if (!chest) return failed("the treasure chest", reason);
+    if (chest->find("Finished: not yet") != std::string::npos) {
+        return failed("the treasure chest", "every POI is found but the hunt is not finished");
+    }
+
+    // 11. Start again without network: everything from the stored copies.
+    fmt::print("\n== 11. Start-up without network\n");
     auto second = startUp(offline, session, &reason);
     if (!second) return failed("the offline start-up", reason);
     second->provider = "offline";
@@ -259,10 +280,12 @@ int Demo::run(const std::string& device) {
     fmt::print("  login:            {} ({} -> {} acquired routes)\n", email, ownedBefore, ownedAfter);
     fmt::print("  download:         route {} \"{}\", {} files, {} KB\n", routeId, routeName, after.files - before.files,
                (after.bytes - before.bytes + 1023) / 1024);
-    fmt::print("  offline start-up: completed from the stored copies, {} routes, route {} on the device\n",
-               routeCount(*second), routeId);
+    fmt::print("  POI:              {} of route {} tapped on the map, its camera opened\n", CRANE_POI, HARBOUR_WALK);
     fmt::print("  panorama:         POI {} of route {} shown and touched\n", PANORAMA_POI, HARBOUR_WALK);
     fmt::print("  walk:             route {} replayed along its recorded track\n", TREASURE_ROUTE);
+    fmt::print("  treasure chest:   route {} finished\n", TREASURE_ROUTE);
+    fmt::print("  offline start-up: completed from the stored copies, {} routes, route {} on the device\n",
+               routeCount(*second), routeId);
     fmt::print("  map picture:      {}\n", mapPicture.string());
     fmt::print("  panorama picture: {}\n", spherePicture.string());
     fmt::print("  device folder:    {}\n", options->device.string());
