@@ -21,30 +21,34 @@ void PlacementHelper::onEnable() {
 
 engine::Routine PlacementHelper::PlaceConfigs() {
     co_await engine::NextFrame{};
+    PlaceEach();
+}
+
+void PlacementHelper::PlaceEach() {
     for (const PlacementConfig& config : m_PlacementConfigs) {
         if (!config.m_Placeable) continue;
         if (config.m_AutoPlace) {
-            startRoutine(Place(config.m_Placeable));
+            Place(config.m_Placeable);
         } else if (ARLifecycleManager* lifecycle = m_LifecycleManager.get()) {
             engine::Ref<PlacementHelper> self(this);
             lifecycle->AwaitLifecycleState(
                 config.m_LifecycleTrigger,
                 [self, asset = config.m_Placeable] {
-                    if (self) self->startRoutine(self->Place(std::make_shared<Placeable>(*asset)));
+                    if (self) self->Place(std::make_shared<Placeable>(*asset));
                 },
                 SubscriptionType::OneShot, gameObject());
         }
     }
 }
 
-engine::Routine PlacementHelper::Place(std::shared_ptr<Placeable> m_Placeable) {
+void PlacementHelper::Place(std::shared_ptr<Placeable> m_Placeable) {
     m_Placeables.push_back(m_Placeable);
     ARPlaceablesManager* manager = m_PlaceablesManager.get();
-    if (!manager) co_return;
+    if (!manager) return;
     engine::Ref<PlacementHelper> self(this);
-    co_await manager->InstantiatePlaceable(m_Placeable, [self](engine::GameObject* instance) {
+    startRoutine(manager->InstantiatePlaceable(m_Placeable, [self](engine::GameObject* instance) {
         if (self) self->OnPlaced(instance);
-    });
+    }));
 }
 
 void PlacementHelper::OnPlaced(engine::GameObject* instance) {

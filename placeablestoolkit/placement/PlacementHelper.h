@@ -38,7 +38,8 @@ public:
     engine::Scene* m_ActiveScene = nullptr;
 
     engine::Routine PlaceConfigs();
-    engine::Routine Place(std::shared_ptr<Placeable> m_Placeable);
+    // Starts placing p as a routine of the helper and remembers it.
+    void Place(std::shared_ptr<Placeable> m_Placeable);
 
 protected:
     void awake() override;
@@ -46,6 +47,8 @@ protected:
     void onDisable() override;
 
 private:
+    // The configurations in order, once the frame after enabling has come.
+    void PlaceEach();
     void OnPlaced(engine::GameObject* instance);
 };
 
