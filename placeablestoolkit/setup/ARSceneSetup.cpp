@@ -54,6 +54,7 @@ ARSceneSetup ARSceneSetup::build(engine::Engine& engine, engine::Transform* pare
     s.origin->setCamera(s.camera);
 
     engine::GameObject* controller = engine.createGameObject(std::string(CONTROLLER), parent);
+    controller->setTag(PLACEABLES_TAG);
     s.logger = controller->addComponent<SessionLogger>();
     s.infiniteMock = controller->addComponent<AndroidInifiteMock>();
     s.infiniteMock->m_TransMat = std::make_shared<engine::Material>("Transparent");

@@ -32,21 +32,23 @@ class ARPlaceablesManager;
 class SessionLogger;
 class PlaceablesGlobalConfig;
 
-// The AR part of a scene, as the AR scenes' editor content has it: "AR Session" (the
-// session, frame rates not matched until an image is asked for), "AR Session Origin" with
-// the plane, point-cloud, raycast, anchor and tracked-image managers (the image tracker off
-// until a request enables it) and its child "AR Camera" (the main camera, with the camera
-// and occlusion managers, occlusion off), and "ARController" with the session logger, the
-// lifecycle manager, the infinite mock (transparent on devices, a visible material in the
-// editor), the image target manager, the gesture manager and the placeables manager, all
-// wired to each other. The configuration asset
-// is the one registered in Resources under its fixed name, made and registered when there
-// is none. Scene builders (the AR camera scene's among them) start from it.
+// The AR part of a scene, as the AR scenes' editor content has it: "AR Session" (the session,
+// frame rates not matched until an image is asked for), "AR Session Origin" with the plane,
+// point-cloud, raycast, anchor and tracked-image managers (the image tracker off until a request
+// enables it) and its child "AR Camera" (the main camera, with the camera and occlusion
+// managers, occlusion off), and "ARController" (tagged "PlaceablesManager") with the session
+// logger, the lifecycle manager, the infinite mock (transparent on devices, a visible material
+// in the editor), the image target manager, the gesture manager and the placeables manager, all
+// wired to each other. The configuration asset is the one registered in Resources under its
+// fixed name, made and registered when there is none. Scene builders (the AR camera scene's
+// among them) start from it.
 struct ARSceneSetup {
     static constexpr std::string_view SESSION = "AR Session";
     static constexpr std::string_view ORIGIN = "AR Session Origin";
     static constexpr std::string_view CAMERA = "AR Camera";
     static constexpr std::string_view CONTROLLER = "ARController";
+    // The controller's tag, by which tools find the placeables manager.
+    static constexpr const char* PLACEABLES_TAG = "PlaceablesManager";
 
     platform::ARSession* session = nullptr;
     platform::ARSessionOrigin* origin = nullptr;

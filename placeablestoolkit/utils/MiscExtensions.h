@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <string>
 #include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace RerivavOveda::PlaceablesToolkit {
 
@@ -17,6 +21,11 @@ struct MiscExtensions {
         const std::ptrdiff_t skip = std::max<std::ptrdiff_t>(0, count - std::max(N, 0));
         return std::vector<Value>(std::next(std::begin(sequence), skip), std::end(sequence));
     }
+
+    // Debug texts of vectors and rotations, as the engine prints them: "(1.00, 2.00, 3.00)"
+    // and "(x, y, z, w)" with five decimals, whatever the culture.
+    static std::string ToString(glm::vec3 v);
+    static std::string ToString(glm::quat q);
 };
 
 }  // namespace RerivavOveda::PlaceablesToolkit
