@@ -4,8 +4,9 @@
 
 namespace quoncli {
 
-// quon demo: the whole app on the sample server, from a first online start to an offline
-// start with a downloaded paid route, ending with a short summary.
+// quon demo: a visitor's whole road on the sample server, from a first online start through the
+// downloads and the screens of a walk (each screen a child quon command on the same device) to an
+// offline start with the downloaded routes, ending with a short summary.
 class Demo {
 public:
     static constexpr const char* EMAIL_SETTING = "demo.email";

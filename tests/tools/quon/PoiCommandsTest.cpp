@@ -1,37 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/media/Texture.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/quon/QuonProcess.h"
-#include "tools/sample-server/lib/SampleServer.h"
 
 using quontest::Outcome;
 
 namespace {
 
 // The POI experiences' commands on the sample app, one device per test.
-class PoiCommandsTest : public testing::Test {
+class PoiCommandsTest : public quontest::SampleServerCommandTest {
 protected:
-    void SetUp() override {
-        auto options = sampleserver::ServerOptions::bundledSample();
-        options.log = [](const std::string&) {};
-        server = std::make_unique<sampleserver::SampleServer>(std::move(options));
-        std::string error;
-        ASSERT_TRUE(server->start(0, &error)) << error;
-    }
-    Outcome app(std::vector<std::string> args, const std::string& input = "") {
-        std::vector<std::string> all = {"--api", server->routeBaseUrl(), "--device", (work / "device").string(),
-                                        "--set", "quon.timeout=60"};
-        all.insert(all.end(), args.begin(), args.end());
-        return quontest::quon(work, all, input);
-    }
-
-    testsupport::TempDir work{"quon-poi"};
-    std::unique_ptr<sampleserver::SampleServer> server;
+    PoiCommandsTest() : SampleServerCommandTest("quon-poi") {}
 };
 
 TEST_F(PoiCommandsTest, PanoramaShowsThePictureAndAudioThenTheTouchFindsThePoiAndLeaves) {

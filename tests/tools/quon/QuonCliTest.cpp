@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,12 +121,22 @@ TEST_F(QuonCliTest, UsageErrorsExitWithTwoAndEveryCommandHasHelp) {
         Outcome run = quon(work, args);
         EXPECT_EQ(run.status, 2) << testing::PrintToString(args) << run.err;
     }
-    for (const char* command :
-         {"start", "download", "delete", "login", "register", "reset-password", "logout", "demo", "check", "boot",
-          "menu", "info", "language", "test-mode", "legacy", "map", "route", "coupon", "open-poi", "events", "tutorials"}) {
+    // Every command the top-level help lists, so that a new one is covered as it is registered.
+    Outcome top = quon(work, {"--help"});
+    ASSERT_EQ(top.status, 0);
+    ASSERT_NE(top.out.find("Subcommands:"), std::string::npos) << top.out;
+    std::vector<std::string> commands;
+    std::istringstream lines(top.out.substr(top.out.find("Subcommands:")));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.size() > 2 && line.compare(0, 2, "  ") == 0 && std::islower(static_cast<unsigned char>(line[2]))) {
+            commands.push_back(line.substr(2, line.find(' ', 2) - 2));
+        }
+    }
+    EXPECT_GT(commands.size(), 20u) << top.out;
+    for (const std::string& command : commands) {
         Outcome run = quon(work, {command, "--help"});
         EXPECT_EQ(run.status, 0) << command;
-        EXPECT_NE(run.out.find("Usage"), std::string::npos) << command << run.out;
+        EXPECT_NE(run.out.find("Usage: quon " + command), std::string::npos) << command << run.out;
     }
 }
 

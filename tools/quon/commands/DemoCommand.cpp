@@ -10,8 +10,8 @@ class DemoCommand : public QuonCommand {
 public:
     std::string name() const override { return "demo"; }
     std::string description() const override {
-        return "the whole app on the bundled sample server: start online, log in, download the paid route, "
-               "start again offline";
+        return "a visitor's whole road on the bundled sample server: start online, log in, download routes, "
+               "map and menu, a POI, a panorama, a walk and its treasure chest, start again offline";
     }
     void configure(CLI::App&) override {}
     // Only a device folder given on the command line is the demo's; else it makes a fresh one.
