@@ -8,6 +8,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/TextLabel.h"
+#include "placeablestoolkit/lifecycle/ARLifecycleManager.h"
 #include "placeablestoolkit/managers/AbstractPlaceablesManager.h"
 
 namespace engine {
@@ -15,8 +16,6 @@ class GameObject;
 }
 
 namespace RerivavOveda::PlaceablesToolkit {
-
-class ARLifecycleManager;
 
 // The testers' overlay: every frame the session origin's position, the lifecycle state and
 // the not-tracking reason, and a panel per placeable the manager has started to place, gone

@@ -7,7 +7,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "placeablestoolkit/lifecycle/ARLifecycleManager.h"
 #include "placeablestoolkit/lifecycle/ARLifecycleState.h"
+#include "placeablestoolkit/managers/ARPlaceablesManager.h"
 #include "placeablestoolkit/managers/IPlaceablesManager.h"
 #include "placeablestoolkit/placeables/Placeable.h"
 #include "utilities/GameEvent.h"
@@ -18,9 +20,6 @@ class Scene;
 }  // namespace engine
 
 namespace RerivavOveda::PlaceablesToolkit {
-
-class ARLifecycleManager;
-class ARPlaceablesManager;
 
 // Places a fixed list of placeables for testing, once: at start, or when the lifecycle
 // reaches m_LifecycleTrigger. Each placement ends before the next starts, except that an

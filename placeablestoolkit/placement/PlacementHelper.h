@@ -6,6 +6,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "placeablestoolkit/lifecycle/ARLifecycleManager.h"
+#include "placeablestoolkit/managers/ARPlaceablesManager.h"
 #include "placeablestoolkit/placement/PlacementConfig.h"
 #include "utilities/GameEvent.h"
 
@@ -15,9 +17,6 @@ class Scene;
 }  // namespace engine
 
 namespace RerivavOveda::PlaceablesToolkit {
-
-class ARLifecycleManager;
-class ARPlaceablesManager;
 
 // Lets a scene declare, without code, what it wants placed and when. A frame after it is
 // enabled it places each configuration: at once with the configured asset itself, or with

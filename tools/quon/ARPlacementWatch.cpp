@@ -321,8 +321,9 @@ bool ARPlacementWatch::load(std::string* error) {
     return true;
 }
 
-void ARPlacementWatch::begin(const ARSceneSetup& ar) {
+void ARPlacementWatch::begin(const ARSceneSetup& ar, AbstractPlaceablesManager* manager) {
     State& s = *state_;
+    AbstractPlaceablesManager* placer = manager ? manager : ar.placeables;
     s.ar = &ar;
     State* self = &s;
     // Registered before the placements, so it sees a tap before the manager answers it.
@@ -340,7 +341,7 @@ void ARPlacementWatch::begin(const ARSceneSetup& ar) {
     for (const auto& w : s.placements) {
         State::Watched* watched = w.get();
         s.tell("place", fmt::format("{} by {}: waiting for its pose", w->name, toString(w->spec.strategy)), {}, {});
-        host->startRoutine(ar.placeables->InstantiatePlaceable(w->placeable, [self, watched](engine::GameObject* o) {
+        host->startRoutine(placer->InstantiatePlaceable(w->placeable, [self, watched](engine::GameObject* o) {
             self->poll();  // the placement itself first
             self->tell("place", watched->name + " reported", o ? triple(o->transform().position()) : std::vector<double>{},
                        {});

@@ -17,6 +17,7 @@ class Engine;
 }
 
 namespace RerivavOveda::PlaceablesToolkit {
+class AbstractPlaceablesManager;
 struct ARSceneSetup;
 }
 
@@ -63,8 +64,10 @@ public:
     // Before the AR scene is built: loads the packages and makes the placeables; false, with
     // the reason, when a package, template or picture is missing or a setting is refused.
     bool load(std::string* error);
-    // Starts every placement in the AR scene.
-    void begin(const RerivavOveda::PlaceablesToolkit::ARSceneSetup& ar);
+    // Starts every placement in the AR scene, through its placeables manager or the one given
+    // (the marker mode's).
+    void begin(const RerivavOveda::PlaceablesToolkit::ARSceneSetup& ar,
+               RerivavOveda::PlaceablesToolkit::AbstractPlaceablesManager* manager = nullptr);
     std::vector<ARPlacedObject> placed() const;
 
 private:

@@ -1,5 +1,7 @@
 #include "tools/quon/ARTimeline.h"
 
+#include "tools/quon/ARDebugOverlay.h"
+#include "tools/quon/ARMarkerMode.h"
 #include "tools/quon/ARTopDownPicture.h"
 
 #include <cmath>
@@ -17,6 +19,8 @@
 #include "placeablestoolkit/imagetargets/ARImageTargetManager.h"
 #include "placeablestoolkit/lifecycle/ARLifecycleManager.h"
 #include "placeablestoolkit/lifecycle/AndroidInifiteMock.h"
+#include "placeablestoolkit/managers/ARPlaceablesManager.h"
+#include "placeablestoolkit/managers/VuforiaPlaceablesManager.h"
 #include "placeablestoolkit/setup/ARSceneSetup.h"
 #include "platform/ar/ARFramework.h"
 #include "platform/ar/ARPointCloudManager.h"
@@ -157,7 +161,18 @@ std::optional<ARTimelineReport> ARTimeline::play(const Options& options, std::st
     if (gestures) {
         watchGestures = std::make_unique<ARGestureWatch>(engine, FRAME_SECONDS, ar, options.objects, tell);
     }
-    if (placements) placements->begin(ar);
+    std::unique_ptr<ARMarkerMode> marker;
+    if (options.legacy) {
+        marker = std::make_unique<ARMarkerMode>(engine, [&rec](std::string kind, std::string value) {
+            rec.add(std::move(kind), std::move(value));
+        });
+    }
+    AbstractPlaceablesManager* manager = marker ? static_cast<AbstractPlaceablesManager*>(marker->manager())
+                                                : static_cast<AbstractPlaceablesManager*>(ar.placeables);
+    // Before the placements, so that the overlay lists each one as it starts.
+    std::unique_ptr<ARDebugOverlay> debug;
+    if (options.overlay || !options.cameraPicture.empty()) debug = std::make_unique<ARDebugOverlay>(engine, ar, manager);
+    if (placements) placements->begin(ar, manager);
     std::unique_ptr<ARTopDownPicture> picture;
     if (!options.picture.empty()) picture = std::make_unique<ARTopDownPicture>(engine, ar);
 
@@ -209,6 +224,14 @@ std::optional<ARTimelineReport> ARTimeline::play(const Options& options, std::st
     }
     watchGestures.reset();
     rec.open = false;
+    if (debug && options.overlay) {
+        report.overlay = debug->overlayTexts();
+        report.log = debug->logLines();
+    }
+    if (debug && !options.cameraPicture.empty()) {
+        std::string why;
+        if (!debug->writeCameraPicture(options.cameraPicture, &why)) return fail("--camera-picture: " + why);
+    }
     return report;
 }
 
@@ -233,6 +256,18 @@ std::string ARTimelineReport::text() const {
                                 line.position[1], line.position[2], line.rotation[0], line.rotation[1], line.rotation[2]);
         }
         out += fmt::format("{:7.2f}s  {:<10} {}\n", line.time, line.kind, what);
+    }
+    if (!overlay.empty()) {
+        out += "Debug overlay\n";
+        for (const auto& text : overlay) {
+            std::size_t from = 0;
+            for (std::size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1) {
+                out += "  " + text.substr(from, at - from) + "\n";
+            }
+            out += "\n";
+        }
+        out += fmt::format("Log viewer (last {} lines)\n", log.size());
+        for (const auto& line : log) out += "  " + line + "\n";
     }
     return out;
 }

@@ -15,7 +15,7 @@ namespace quoncli {
 struct ARTimelineLine {
     double time = 0.0;  // seconds of the session's timeline
     std::string kind;   // session, lifecycle, event, pointcloud, mockplane, image, tap, drag, turn,
-                        // lock, anchor, place, preview, scale
+                        // lock, anchor, place, preview, scale, marker
     std::string value;  // the state, event or image name
     std::string reason; // session lines: the not-tracking reason
     std::vector<double> position;
@@ -30,7 +30,12 @@ struct ARTimelineReport {
     std::string script;
     double until = 0.0;
     std::vector<ARTimelineLine> timeline;
-    template <class V> void Fields(V& v) { v("script", script); v("until", until); v("timeline", timeline); }
+    // With the debug overlay: its text and each panel's at the end, and the log viewer's lines.
+    std::vector<std::string> overlay;
+    std::vector<std::string> log;
+    template <class V> void Fields(V& v) {
+        v("script", script); v("until", until); v("timeline", timeline); v("overlay", overlay); v("log", log);
+    }
 
     std::string text() const;
     std::string json() const;
@@ -62,6 +67,12 @@ public:
         std::vector<ARPlacementSpec> placements;
         // The top-down picture's PNG file, when wanted.
         std::filesystem::path picture;
+        // The testers' debug overlay and log viewer, read at the end.
+        bool overlay = false;
+        // The AR camera's picture as the grabber converts it, written at the end.
+        std::filesystem::path cameraPicture;
+        // Place through the marker-based compatibility mode's manager, once its SDK runs.
+        bool legacy = false;
         std::filesystem::path device;
         engine::RuntimePlatform platform = engine::RuntimePlatform::Android;
     };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FileSystem.h"
 #include "engine/media/Texture.h"
 #include "tests/support/ExpectedImage.h"
 #include "tests/support/TempDir.h"
@@ -209,6 +210,49 @@ TEST_F(ArCommandTest, RefusedPlacementsSayWhy) {
         EXPECT_EQ(run.status, c.status) << c.args[1];
         EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args[1] << ": " << run.err;
     }
+}
+
+TEST_F(ArCommandTest, TheLegacySampleWaitsForTheMarkerSdkAndShowsTheOverlayAndTheCameraPicture) {
+    const auto picture = work.path() / "camera.png";
+    Outcome run = ar({sample("legacy.json"), "--legacy", "--overlay",
+                      "--place", crane("RelativeTransform,OrientationType=Device,PositionY=0.5,PositionZ=3"),
+                      "--place", crane("TapOnPlane"), "--camera-picture", picture.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(linesOf(run.out, {"marker", "place"}), R"(   0.00s  place      PrefabParent by RelativeTransform: waiting for its pose
+   0.00s  place      PrefabParent 2 by TapOnPlane: waiting for its pose
+   0.97s  marker     started
+   0.97s  place      PrefabParent placed at (0.00, 0.50, 3.00) rotation (0, 0, 0)
+   0.97s  place      PrefabParent reported at (0.00, 0.50, 3.00)
+   2.47s  marker     paused
+   2.97s  marker     resumed
+)");
+    EXPECT_NE(run.err.find("strategy TapOnPlane is not implemented in the marker mode"), std::string::npos) << run.err;
+    const auto overlay = run.out.find("Debug overlay\n  Origin pos: (0.00, 0.00, 0.00)\n  Lifecycle state: Tracking\n"
+                                      "  Not tracking reason: None\n\n  <b>PrefabParent</b>\n  Placed: true\n"
+                                      "  Pos: (0.00, 0.50, 3.00)\n");
+    EXPECT_NE(overlay, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  <b>PrefabParent</b>\n  Placed: false\n\nLog viewer (last "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("[VuforiaPlaceablesManager] reporting PrefabParent as placed\n"), std::string::npos);
+
+    // The grabber's picture is the camera's, mirrored about the vertical axis.
+    auto bytes = engine::FileSystem::readText(picture);
+    auto original = engine::FileSystem::readText(sample("leaflet.png"));
+    ASSERT_TRUE(bytes && original);
+    auto grabbed = engine::Texture::decode(*bytes);
+    auto seen = engine::Texture::decode(*original);
+    ASSERT_TRUE(grabbed && seen);
+    ASSERT_EQ(grabbed->width(), seen->width());
+    for (int y = 0; y < seen->height(); y += 7) {
+        for (int x = 0; x < seen->width(); x += 7) {
+            const auto a = grabbed->pixel(x, y), b = seen->pixel(seen->width() - 1 - x, y);
+            ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << x << "," << y;
+        }
+    }
+
+    // A script without a picture gives the grabber none.
+    Outcome none = ar({sample("floor.json"), "--until", "0.5", "--camera-picture", picture.string()});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("--camera-picture: the AR camera gives no picture"), std::string::npos) << none.err;
 }
 
 TEST_F(ArCommandTest, RefusedInputSaysWhy) {

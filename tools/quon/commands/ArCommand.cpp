@@ -26,7 +26,10 @@ public:
                             "through the AR scene's placeables manager, and shows each step: the preview shown and "
                             "moved, the confirming tap, the pose it is placed at, its anchor, its scale and its "
                             "report. Their settings are the placeable's fields:\n" +
-                            ARPlacementWatch::settingsHelp());
+                            ARPlacementWatch::settingsHelp() +
+                            "--legacy places through the marker-based compatibility mode instead: the marker SDK is "
+                            "started (the script's \"marker\" part says when, or whether) and only RelativeTransform "
+                            "content is placed, at its offset from the origin once the SDK runs.");
         command.add_option("script", script_, "the world script (JSON)")->required();
         command.add_option("--until", until_, "seconds of the session to play (default: a second after the last entry, "
                                               "at least 3)");
@@ -42,6 +45,13 @@ public:
         command.add_option("-o,--output", picture_,
                            "write a top-down picture (PNG): planes, the mock plane's height, the camera's track and "
                            "the placed objects with their anchors");
+        command.add_flag("--legacy", legacy_, "place through the marker SDK's placeables manager (the legacy mode)");
+        command.add_flag("--overlay", overlay_,
+                         "print the testers' debug overlay at the end: origin, lifecycle state and not-tracking "
+                         "reason, a panel per placeable, and the log viewer's last 50 lines");
+        command.add_option("--camera-picture", cameraPicture_,
+                           "FILE.png: write the AR camera's picture at the end, as the grabber converts it "
+                           "(mirrored)");
         command.add_flag("--json", json_, "print one JSON document");
     }
     int run(const CommandContext&) override {
@@ -81,6 +91,9 @@ public:
             options.placements.push_back(*placement);
         }
         options.picture = picture_;
+        options.overlay = overlay_;
+        options.legacy = legacy_;
+        options.cameraPicture = cameraPicture_;
         auto report = ARTimeline::play(options, &error);
         if (!report) {
             fmt::print(stderr, "quon: {}\n", error);
@@ -117,6 +130,9 @@ private:
     std::vector<std::string> objects_;
     std::vector<std::string> places_;
     std::string picture_;
+    std::string cameraPicture_;
+    bool legacy_ = false;
+    bool overlay_ = false;
     bool json_ = false;
 };
 
