@@ -63,15 +63,16 @@ void ScaleSliderController::Unbind() {
 
 void ScaleSliderController::SetScalingInstance(engine::GameObject* instance, float min, float max) {
     if (!instance) return;
-    if (AbstractGestureListener* current = m_CurrentListener.get()) {
-        // Locking it tells its lock events, which unbind the slider.
+    AbstractGestureListener* next = instance->getComponentInChildren<AbstractGestureListener>(true);
+    if (AbstractGestureListener* current = m_CurrentListener.get(); current && current != next) {
+        // Locking another object tells its lock events, which unbind the slider.
         if (!current->IsRotateLocked()) current->SetRotateLocked(true);
         if (!current->IsDragLocked()) current->SetDragLocked(true);
     }
     engine::Slider* slider = m_Slider.get();
     if (!slider) return;
     slider->onValueChanged.removeAllListeners();
-    m_CurrentListener = instance->getComponentInChildren<AbstractGestureListener>(true);
+    m_CurrentListener = next;
     engine::Ref<ScaleAdjust> adjust(instance->getComponentInChildren<ScaleAdjust>(true));
     slider->setRange(min, max);
     if (adjust && adjust->m_Variable) slider->setValue(adjust->m_Variable->Value);

@@ -180,6 +180,11 @@ TEST_F(ScaleSliderTest, UnlockingAnotherObjectLocksTheFirstAndRebindsTheSliderTo
     EXPECT_EQ(slider->minValue(), 0.5f);
     EXPECT_EQ(slider->maxValue(), 3.0f);
 
+    // Unlocked again, the bound object stays unlocked and bound.
+    listenerOf(a)->SetDragLocked(false);
+    EXPECT_FALSE(listenerOf(a)->IsDragLocked());
+    EXPECT_EQ(controller->m_CurrentListener.get(), listenerOf(a));
+
     variableOf(b)->SetValue(1.5f);
     unlock(b);
     EXPECT_TRUE(listenerOf(a)->IsDragLocked());
