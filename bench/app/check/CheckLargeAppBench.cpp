@@ -3,7 +3,8 @@
 //                            routes (every reply in both languages, every media file's
 //                            head), against curl fetching the same URLs in the same two
 //                            phases with the same number of requests out at once
-//                            (`--parallel-max` = the check's own limit).
+//                            (`--parallel-max` = the lower of the check's own limit and
+//                            the web layer's connection cap per host).
 // The sample route server runs in this process on threads of its own with its default
 // settings; both sides talk to it alike.
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "app/route/providers/AbstractRouteProvider.h"
 #include "engine/core/Log.h"
 #include "engine/settings/Settings.h"
+#include "engine/web/WebRequestManager.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TimedCommand.h"
 #include "tools/sample-server/lib/SampleServer.h"
@@ -82,8 +84,9 @@ int main() {
     }
     engine::Settings::shared().setOverride(AbstractRouteProvider::API_URL_SETTING, server.routeBaseUrl());
     engine::Settings::shared().setOverride(AbstractRouteProvider::ACCESS_TOKEN_SETTING, serverOptions.accessToken);
-    // The check has at most this many requests out at once.
-    const int cap = static_cast<int>(ReplyFetch::MAX_IN_FLIGHT);
+    // The check has at most this many requests out at once, over at most this many
+    // connections to the one host; curl gets the lower of the two.
+    const int cap = std::min(static_cast<int>(ReplyFetch::MAX_IN_FLIGHT), engine::WebRequestManager::MAX_HOST_CONNECTIONS_DEFAULT);
 
     double ours = 1e9;
     double peer = 1e9;

@@ -2,7 +2,9 @@
 //   web-large-file-vs-curl             one 256 MB download with the run loop at 60 frames per
 //                                      second, against `curl -o` of the same file
 //   web-1000-in-flight-vs-frame-budget process CPU time per frame while 1,000 requests wait
-//                                      for delayed replies, against the 16.7 ms of a frame
+//                                      for delayed replies, against the 16.7 ms of a frame;
+//                                      the connection caps raised to 1,000 (settings), so all
+//                                      of them are transfers in flight, the heaviest case
 // The fixture server runs as a process of its own, so its work is not counted as ours.
 #include <sys/resource.h>
 
@@ -20,7 +22,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/web/FileDownloadHandler.h"
+#include "engine/settings/Settings.h"
 #include "engine/web/WebRequest.h"
+#include "engine/web/WebRequestManager.h"
 #include "tests/support/FixtureServerProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -119,6 +123,9 @@ bool manyInFlight() {
     testsupport::FixtureServerProcess server(
         {"--root", (dir / "served").string(), "--threads", "1100", "--delay", "/slow=7000"});
     if (!server.running()) return false;
+    auto& settings = engine::Settings::shared();
+    settings.setOverride(engine::WebRequestManager::MAX_HOST_CONNECTIONS_SETTING, std::to_string(kRequests));
+    settings.setOverride(engine::WebRequestManager::MAX_TOTAL_CONNECTIONS_SETTING, std::to_string(kRequests));
     engine::Engine engine(dir / "device");
     engine.useRealClock(true);
     engine.time().targetFrameRate = 60;
