@@ -8,6 +8,7 @@
 #include "app/scenes/BottomPanelLayer.h"
 #include "app/scenes/RootScene.h"
 #include "app/scenes/RouteDetailLayer.h"
+#include "app/scenes/RouteListLayer.h"
 #include "app/scenes/ScannerButtonLayer.h"
 #include "app/scenes/SceneAssets.h"
 #include "app/shared/GameEvent.h"
@@ -121,6 +122,8 @@ void ZoomableMapScene::build(engine::Scene&) {
     map->OnMapLoaded = shared<Generics::Events::GameEvent>(engine, MAP_LOADED_EVENT);
     map->m_RetailerSprite = icon({230, 120, 20, 255});
     map->m_AppPoiSprite = icon({40, 140, 220, 255});
-    BottomPanelLayer::build(engine, map, RouteDetailLayer::build(engine, map));
+    RouteDownloadController* download = RouteDetailLayer::build(engine, map);
+    BottomPanelController* panel = BottomPanelLayer::build(engine, map, download);
+    RouteListLayer::build(engine, map, download, panel);
     ScannerButtonLayer::build(engine);
 }

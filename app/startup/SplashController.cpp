@@ -6,6 +6,7 @@
 #include "app/startup/PopupController.h"
 #include "app/startup/SceneController.h"
 #include "engine/core/Log.h"
+#include "engine/core/Strings.h"
 #include "networkingtoolkit/ExtensionMethods.h"
 #include "networkingtoolkit/ProjectFacade.h"
 
@@ -16,12 +17,7 @@ void SplashController::log(std::string_view message) const {
 }
 
 std::string SplashController::Fill(const std::string& textTemplate, const std::string& value) {
-    std::string text = textTemplate;
-    const std::string marker = "{0}";
-    for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size())) {
-        text.replace(at, marker.size(), value);
-    }
-    return text;
+    return engine::Strings::replaceAll(textTemplate, "{0}", value);
 }
 
 void SplashController::start() {

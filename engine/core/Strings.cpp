@@ -42,4 +42,17 @@ std::string Strings::escapeControl(std::string_view text) {
     return out;
 }
 
+std::string Strings::replaceAll(std::string_view text, std::string_view marker, std::string_view value) {
+    if (marker.empty()) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0;;) {
+        const std::size_t next = text.find(marker, at);
+        out.append(text.substr(at, next - at));
+        if (next == std::string_view::npos) return out;
+        out.append(value);
+        at = next + marker.size();
+    }
+}
+
 }  // namespace engine

@@ -54,6 +54,20 @@ int Transform::siblingIndex() const {
     return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
+void Transform::setSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    const auto to = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(siblings.size()) - 1));
+    if (siblings[to] == this) return;  // a list put in order moves few: most are in place
+    const auto from = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+    const auto at = [&siblings](std::size_t i) { return siblings.begin() + static_cast<std::ptrdiff_t>(i); };
+    if (from < to) {
+        std::rotate(at(from), at(from + 1), at(to + 1));
+    } else {
+        std::rotate(at(to), at(from), at(from + 1));
+    }
+}
+
 Transform* Transform::find(const std::string& name) const {
     for (Transform* c : children_) {
         if (c->owner_->name() == name) return c;

@@ -33,6 +33,9 @@ public:
     Transform* find(const std::string& name) const;
     // Position among the parent's children (0 for a root object).
     int siblingIndex() const;
+    // Moves the object to that position among its siblings (past the end: last); the
+    // others keep their order. Nothing for a root object.
+    void setSiblingIndex(int index);
 
     glm::vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(glm::vec3 p) { localPosition_ = p; }

@@ -15,3 +15,13 @@ TEST(StringsTest, EscapeControlKeepsTextAndEscapesWhatATerminalWouldObey) {
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(engine::Strings::escapeControl(in), out) << out;
 }
+
+TEST(StringsTest, ReplaceAllFillsEveryMarkerAsPlainText) {
+    const struct {
+        const char *text, *value, *out;
+    } cases[] = {
+        {"{0} locaties", "12", "12 locaties"}, {"{0} of {0}", "3", "3 of 3"}, {"{1} and {0}", "5", "{1} and 5"},
+        {"no marker", "1", "no marker"},       {"{0}", "{0}", "{0}"},          {"", "1", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::Strings::replaceAll(c.text, "{0}", c.value), c.out) << c.text;
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Engine.h"
@@ -21,6 +23,27 @@ TEST_F(TransformTest, SiblingIndexFollowsTheParentsChildren) {
     EXPECT_EQ(b->transform().siblingIndex(), 1);
     engine.destroyImmediate(a);
     EXPECT_EQ(b->transform().siblingIndex(), 0);
+}
+
+TEST_F(TransformTest, SetSiblingIndexMovesOneChildAndKeepsTheOthersInOrder) {
+    engine::GameObject* parent = engine.createGameObject("List");
+    for (const char* name : {"A", "B", "C", "D"}) engine.createGameObject(name, &parent->transform());
+    auto order = [&] {
+        std::string names;
+        for (engine::Transform* child : parent->transform().children()) names += child->gameObject().name();
+        return names;
+    };
+    const struct {
+        const char* name;
+        int index;
+        const char* after;
+    } cases[] = {{"A", 2, "BCAD"}, {"D", 0, "DBCA"}, {"C", 99, "DBAC"}, {"B", -1, "BDAC"}, {"A", 2, "BDAC"}};
+    for (const auto& c : cases) {
+        parent->transform().find(c.name)->setSiblingIndex(c.index);
+        EXPECT_EQ(order(), c.after) << c.name << " to " << c.index;
+    }
+    parent->transform().setSiblingIndex(3);  // a root: nothing
+    EXPECT_EQ(parent->transform().siblingIndex(), 0);
 }
 
 TEST_F(TransformTest, SetUpTurnsTheUpAxisOntoTheDirection) {
