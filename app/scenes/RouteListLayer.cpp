@@ -66,7 +66,7 @@ void filterToggle(engine::Engine& engine, std::string_view name, engine::GameObj
 }  // namespace
 
 RouteListController* RouteListLayer::build(engine::Engine& engine, MapController* map, RouteDownloadController* download,
-                                           BottomPanelController* panel) {
+                                           BottomPanelController* bottomPanel) {
     auto shared = SceneAssets::shared<QuonContainer>(engine, RootScene::CONTAINER);
     engine::GameObject* canvas = UiElements::canvas(engine, CANVAS, 1);
 
@@ -106,7 +106,7 @@ RouteListController* RouteListLayer::build(engine::Engine& engine, MapController
     list->m_RouteSprite = icon({30, 110, 180, 255});
     list->m_RetailerSprite = icon({230, 120, 20, 255});
     list->m_AppPoiSprite = icon({40, 140, 220, 255});
-    list->controller = panel;
+    list->controller = bottomPanel;
     if (download) {
         list->m_DownloadController = download;
         list->m_DetailController = download->gameObject()->getComponent<RouteDetailPanelController>();

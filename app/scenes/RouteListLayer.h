@@ -33,5 +33,5 @@ public:
     static constexpr std::string_view APP_POIS_TOGGLE = "AppPoisToggle";
 
     static RouteListController* build(engine::Engine& engine, MapController* map, RouteDownloadController* download,
-                                      BottomPanelController* panel);
+                                      BottomPanelController* bottomPanel);
 };
