@@ -195,25 +195,15 @@ void FilterController::onSelectedRoutesChanged(const QuonContainer::RouteCollect
 
 // Toggles ---------------------------------------------------------------------------------
 
-void FilterController::OnToggleRoutes(bool include_) {
-    engine::Log::info(include_ ? "Including routes" : "Removing routes", this);
-    include_ ? include(routesWhere(isAny)) : exclude(routesWhere(isAny));
+void FilterController::toggleRoutes(bool in, bool (*kind)(const RouteObject&), const char* which) {
+    engine::Log::info(std::string(in ? "Including " : "Removing ") + which + "routes", this);
+    in ? include(routesWhere(kind)) : exclude(routesWhere(kind));
 }
 
-void FilterController::OnToggleWalkingRoutes(bool include_) {
-    engine::Log::info(include_ ? "Including walking routes" : "Removing walking routes", this);
-    include_ ? include(routesWhere(isWalking)) : exclude(routesWhere(isWalking));
-}
-
-void FilterController::OnToggleBikeRoutes(bool include_) {
-    engine::Log::info(include_ ? "Including bike routes" : "Removing bike routes", this);
-    include_ ? include(routesWhere(isBike)) : exclude(routesWhere(isBike));
-}
-
-void FilterController::OnToggleCarRoutes(bool include_) {
-    engine::Log::info(include_ ? "Including car routes" : "Removing car routes", this);
-    include_ ? include(routesWhere(isCar)) : exclude(routesWhere(isCar));
-}
+void FilterController::OnToggleRoutes(bool include_) { toggleRoutes(include_, isAny, ""); }
+void FilterController::OnToggleWalkingRoutes(bool include_) { toggleRoutes(include_, isWalking, "walking "); }
+void FilterController::OnToggleBikeRoutes(bool include_) { toggleRoutes(include_, isBike, "bike "); }
+void FilterController::OnToggleCarRoutes(bool include_) { toggleRoutes(include_, isCar, "car "); }
 
 void FilterController::OnToggleRetailers(bool include_) {
     engine::Log::info(include_ ? "Including retailers" : "Removing retailers", this);

@@ -77,6 +77,8 @@ private:
     // "In": the items not held, in one addition; "out": the held ones, in one removal.
     void include(const std::vector<Item>& items);
     void exclude(const std::vector<Item>& items);
+    // Logs "Including <which>routes" or "Removing <which>routes", then puts them in or out.
+    void toggleRoutes(bool in, bool (*kind)(const RouteObject&), const char* which);
     bool matchesActiveCategory(const RetailerHolder& retailer) const;
     void makeCategoryToggles();
 
