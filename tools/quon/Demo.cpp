@@ -105,6 +105,8 @@ constexpr int HARBOUR_WALK = 1001;
 constexpr int CRANE_POI = 3001;
 constexpr const char* NEAR_THE_CRANE = "53.2104,4.9795";
 constexpr int PANORAMA_POI = 3003;
+// The harbour walk's and the treasure hunt's starting point, where the route list is read.
+constexpr const char* AT_THE_HARBOUR = "53.2101,4.9781";
 // The sample's treasure hunt, with a recorded walk among the sample's tracks.
 constexpr int TREASURE_ROUTE = 1002;
 
@@ -209,19 +211,22 @@ int Demo::run(const std::string& device) {
     }
 
     // 6. The screens a visitor sees next: the map in the downloaded route's mode, drawn as a
-    // picture, and the menu with the route's theme.
-    fmt::print("\n== 6. Map and menu\n");
+    // picture, the menu with the route's theme, and the route list read at the harbour.
+    fmt::print("\n== 6. Map, menu and route list\n");
     const fs::path mapPicture = options->device / "map.png";
     {
         MapRun map(*session);
         if (!map.open(&reason) || !map.showRoute(route, &reason) || !map.write(mapPicture, &reason)) {
             return failed("the map", reason);
         }
-        fmt::print("{}\nWrote {}\n", map.summary(routeId), mapPicture.string());
+        fmt::print("  {}\n  Wrote {}\n", map.summary(routeId), mapPicture.string());
     }
     session.reset();
     if (!screen(server.routeBaseUrl(), options->device, {"menu", "--theme", themeName}, &reason)) {
         return failed("the menu", reason);
+    }
+    if (!screen(server.routeBaseUrl(), options->device, {"routes", "--location", AT_THE_HARBOUR}, &reason)) {
+        return failed("the route list", reason);
     }
 
     // 7. The harbour walk started on the map, its crane tapped and its camera opened nearby.
