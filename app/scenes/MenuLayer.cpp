@@ -2,16 +2,27 @@
 
 #include <string>
 
+#include "app/scenes/LoginScene.h"
+#include "app/scenes/RetailersLayer.h"
+#include "app/scenes/RootScene.h"
+#include "app/scenes/RouteDetailLayer.h"
+#include "app/scenes/SceneAssets.h"
+#include "app/scenes/TutorialScene.h"
+#include "app/screens/navigation/DropdownSelectionSetter.h"
 #include "app/screens/navigation/MenuLogic.h"
 #include "app/screens/navigation/MenuPanelController.h"
 #include "app/screens/settings/DebugEnabler.h"
 #include "app/screens/settings/InfoController.h"
 #include "app/screens/settings/LanguagePanelController.h"
+#include "app/screens/tutorials/TutorialController.h"
+#include "app/screens/tutorials/TutorialDisabler.h"
+#include "app/shared/GameEventListener.h"
 #include "app/shared/ImageColorSetter.h"
 #include "app/shared/TextColorSetter.h"
 #include "app/shared/TextController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/ui/AnimatorController.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -57,6 +68,15 @@ std::shared_ptr<engine::AnimatorController> menuController() {
     layer.states.push_back(closed);
     layer.states.push_back(open);
     return controller;
+}
+
+using Generics::Events::GameEvent;
+
+// A listener on host for the shared event asset of that name.
+Generics::Events::GameEventListener* listen(engine::Engine& engine, engine::GameObject* host, std::string_view event) {
+    auto* listener = host->addComponent<Generics::Events::GameEventListener>();
+    listener->Event = SceneAssets::shared<GameEvent>(engine, event);
+    return listener;
 }
 
 }  // namespace
@@ -110,10 +130,37 @@ MenuLogic* MenuLayer::build(engine::Engine& engine, std::shared_ptr<QuonContaine
         if (menuLogic) menuLogic->OnAllRoutesClick();
     });
     logic->dropdownTransform = child(engine, menu, "ThemeDropdown");
+    // The theme drop-down's label shows the theme last chosen from it.
+    engine::GameObject* themeSelection = child(engine, menu, std::string(THEME_SELECTION));
+    themeSelection->addComponent<engine::TextLabel>();
+    themeSelection->addComponent<DropdownSelectionSetter>();
     engine::GameObject* toggles = child(engine, menu, "ThemeToggles");
     toggles->addComponent<engine::ToggleGroup>()->setAllowSwitchOff(true);
     logic->toggleTransform = toggles;
     logic->accountButton = entry(engine, menu, std::string(ACCOUNT_BUTTON))->addComponent<engine::Button>();
+    // The account entry, and the route panel's request to log in first, open the login screen.
+    const auto push = SceneAssets::shared<GameEvent>(engine, RootScene::PUSH_EVENT);
+    auto openLogin = [push] { push->RaiseWithString(std::string(LoginScene::NAME)); };
+    logic->accountButton->onClick.addPersistentListener(openLogin);
+    listen(engine, menu, RouteDetailLayer::ACCOUNT_CLICK_EVENT)->Response.addPersistentListener(openLogin);
+    listen(engine, menu, RouteDetailLayer::MENU_TOGGLE_EVENT)->BoolResponse.addPersistentListener([bound](bool open) {
+        if (bound) bound->OnToggleMenu(open);
+    });
+
+    // The tutorial entry shows the app's tutorial again; hidden for an app without one.
+    engine::GameObject* tutorial = entry(engine, menu, std::string(TUTORIAL_BUTTON));
+    tutorial->addComponent<TutorialDisabler>()->container = container;
+    const engine::Ref<engine::GameObject> tutorialEntry(tutorial);
+    tutorial->addComponent<engine::Button>()->onClick.addPersistentListener([tutorialEntry, push] {
+        if (!tutorialEntry) return;
+        // A tutorial scene already loaded shows it again; a new one shows it as it starts.
+        if (auto* shown = tutorialEntry->engine().findObjectOfType<TutorialController>(true)) {
+            shown->ShowTutorial();
+        } else {
+            engine::Preferences::current().setInt(std::string(TutorialController::SHOW_TUTORIAL_KEY), 0);
+        }
+        push->RaiseWithString(std::string(TutorialScene::NAME));
+    });
 
     // The arrangements page opens in the intermediary level.
     engine::GameObject* arrangements = child(engine, intermediary, std::string(ARRANGEMENTS), false);
@@ -141,5 +188,7 @@ MenuLogic* MenuLayer::build(engine::Engine& engine, std::shared_ptr<QuonContaine
     languageController->container = container;
     languageController->buttonsParent = languages;
     languageController->buttonPrefab = languagePrefab;
+
+    RetailersLayer::build(engine, menu, *panel, container, changeColorEvent);
     return logic;
 }

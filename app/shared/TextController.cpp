@@ -1,11 +1,11 @@
 #include "app/shared/TextController.h"
 
 #include "app/shared/BlockingOverlayController.h"
+#include "app/shared/RendererExtensions.h"
 #include "app/shared/StringExtensions.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Screen.h"
 
 const std::string TextController::m_HTMLTemplate =
     "<html><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">"
@@ -106,14 +106,7 @@ void TextController::SetWebPage(const std::string& url) {
 
 bool TextController::onScreen() const {
     auto* rect = getComponent<engine::RectTransform>();
-    if (!rect || !m_Camera) return false;
-    const engine::Screen& screen = engine::Screen::of(engine());
-    const engine::Rect area{0.0f, 0.0f, static_cast<float>(screen.width()), static_cast<float>(screen.height())};
-    for (const glm::vec3& corner : rect->worldCorners()) {
-        const glm::vec3 p = m_Camera->worldToScreenPoint(corner);
-        if (p.z >= 0.0f && area.contains(glm::vec2(p))) return true;
-    }
-    return false;
+    return rect && m_Camera && RendererExtensions::IsVisibleFrom(*rect, m_Camera.get());
 }
 
 void TextController::followAndLoad() {

@@ -8,12 +8,15 @@
 namespace {
 
 std::string link(std::string_view format, double latitude, double longitude) {
-    const engine::Culture& invariant = engine::Culture::invariant();
-    return WebMapUrls::baseUrl() +
-           fmt::format(fmt::runtime(format), invariant.formatNumber(latitude), invariant.formatNumber(longitude));
+    return WebMapUrls::baseUrl() + WebMapUrls::formatCoordinates(format, latitude, longitude);
 }
 
 }  // namespace
+
+std::string WebMapUrls::formatCoordinates(std::string_view format, double latitude, double longitude) {
+    const engine::Culture& invariant = engine::Culture::invariant();
+    return fmt::format(fmt::runtime(format), invariant.formatNumber(latitude), invariant.formatNumber(longitude));
+}
 
 std::string WebMapUrls::baseUrl() {
     std::string base = engine::Settings::shared().getOr(BASE_URL_SETTING, DEFAULT_BASE_URL);

@@ -19,5 +19,8 @@ public:
     // The setting, without a trailing "/".
     static std::string baseUrl();
     static std::string search(double latitude, double longitude);
+    // A format's {0} and {1} filled with the coordinates in the invariant form; throws
+    // fmt::format_error for a format that does not format.
+    static std::string formatCoordinates(std::string_view format, double latitude, double longitude);
     static std::string directions(double latitude, double longitude);
 };

@@ -2,6 +2,7 @@
 
 #include "app/shared/GeoUtils.h"
 #include "app/route/records/RecordFiles.h"
+#include "engine/core/Strings.h"
 #include "platform/map/LocationProviders.h"
 
 using RerivavOveda::NetworkingToolkit::Interfaces::ICacheable;
@@ -13,6 +14,19 @@ std::vector<std::shared_ptr<ICacheable>> RetailerHolder::GetCacheables() {
         if (auto wrapper = RecordFiles::fileWrapper(img->url, img->updated_at)) cacheables.push_back(std::move(wrapper));
     }
     return cacheables;
+}
+
+std::vector<std::string> RetailerHolder::categories() const {
+    std::vector<std::string> pieces;
+    std::string_view rest = retailer.subtype;
+    while (true) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view piece = engine::Strings::trim(rest.substr(0, comma));
+        if (!piece.empty()) pieces.emplace_back(piece);
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+    return pieces;
 }
 
 float RetailerHolder::MetersFromLocation(const platform::Location& location) const {

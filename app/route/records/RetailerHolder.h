@@ -29,6 +29,9 @@ public:
     // The retailer image, then the discount image, each when it has a URL.
     std::vector<std::shared_ptr<RerivavOveda::NetworkingToolkit::Interfaces::ICacheable>> GetCacheables() override;
 
+    // The categories of the retailer: the pieces of its comma-separated subtype, each
+    // trimmed, empty ones left out, in their order.
+    std::vector<std::string> categories() const;
     // Metres from the location to the retailer.
     float MetersFromLocation(const platform::Location& location) const;
     // Ordering by distance from the device's current location: 0 when equal, -1 when this

@@ -1,25 +1,14 @@
 #include "app/screens/events/CalendarListItemController.h"
 
 #include "app/screens/events/EventDates.h"
+#include "app/shared/OwnParts.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
-namespace {
-
-// The component of the part named name in row's own tree, unless ref already is one.
-template <class T>
-void takeOwn(engine::Component& row, engine::Ref<T>& ref, const char* name) {
-    if (ref && ref->transform().isChildOf(row.transform())) return;
-    engine::GameObject* part = row.gameObject()->findDescendant(name);
-    ref = part ? part->getComponent<T>() : nullptr;
-}
-
-}  // namespace
-
 void CalendarListItemController::awake() {
-    takeOwn(*this, m_EventTitle, TITLE);
-    takeOwn(*this, m_EventDateTimeSpan, DATE_SPAN);
-    takeOwn(*this, m_MoreInfoButton, MORE_INFO);
+    OwnParts::take(*this, m_EventTitle, TITLE);
+    OwnParts::take(*this, m_EventDateTimeSpan, DATE_SPAN);
+    OwnParts::take(*this, m_MoreInfoButton, MORE_INFO);
     if (!m_BackgroundImage || !m_BackgroundImage->transform().isChildOf(transform())) {
         m_BackgroundImage = getComponent<engine::Image>();
     }

@@ -1,6 +1,7 @@
 #include "app/screens/navigation/MenuLogic.h"
 
 #include "app/route/records/OptionalFeature.h"
+#include "app/screens/navigation/DropdownSelectionSetter.h"
 #include "app/screens/navigation/MenuPanelController.h"
 #include "app/shared/ImageColorSetter.h"
 #include "app/shared/TextCase.h"
@@ -93,6 +94,7 @@ void MenuLogic::addTheme(const Theme& theme, const std::string& defaultHex) {
 }
 
 void MenuLogic::selectTheme(const std::string& upperName, const std::string& color) {
+    for (auto* selection : gameObject()->getComponentsInChildren<DropdownSelectionSetter>(true)) selection->SetTextTo(upperName);
     container->SetSelectedTheme(upperName);
     raiseColor(color);
 }
