@@ -157,7 +157,7 @@ MenuLogic* MenuLayer::build(engine::Engine& engine, std::shared_ptr<QuonContaine
         if (auto* shown = tutorialEntry->engine().findObjectOfType<TutorialController>(true)) {
             shown->ShowTutorial();
         } else {
-            engine::Preferences::current().setInt(std::string(TutorialController::SHOW_TUTORIAL_KEY), 0);
+            engine::Preferences::of(tutorialEntry->engine()).setInt(std::string(TutorialController::SHOW_TUTORIAL_KEY), 0);
         }
         push->RaiseWithString(std::string(TutorialScene::NAME));
     });
