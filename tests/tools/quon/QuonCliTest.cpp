@@ -427,6 +427,27 @@ TEST_F(QuonCliTest, EventsShowTheCalendarInTheDeviceCultureAndARowsDetail) {
     EXPECT_EQ(app({"events", "--open", "9"}).status, 1);
 }
 
+TEST_F(QuonCliTest, RetailersShowNearestFirstByCategoryWithADetailsLinksAndDiscount) {
+    Outcome run = app({"--set", "device.culture=nl-NL", "retailers", "--location", "53.19,4.9795", "--open", "1", "--discount"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* line : {"Retailers entry: shown\n", "Categories: HORECA, WINKEL, CULTUUR\n", "Showing: ALLE WINKELS\n",
+                             "    1. Boekhandel Het Anker  2 km  image\n", "    2. Caf\u00e9 De Meeuw  2 km  image\n",
+                             "Row 2\n    3. Maritiem Museum Havenstad  2 km  image\n    -  (empty)\n",
+                             "Boekhandel Het Anker\nAnkerstraat 12\nHavenstad \n\nStadsgidsen en zeekaarten.\n",
+                             "Call: tel://0100-123402\n", "Website: https://het-anker.havenstad.example\n",
+                             // Invariant coordinates under nl-NL.
+                             "Directions: https://www.google.com/maps/dir/?api=1&destination=53.2081,4.9822\n",
+                             "10% korting\nOp alle stadsgidsen.\nImage: shown\nDiscount button: Sluit korting\n"}) {
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    }
+    Outcome category = app({"retailers", "--category", "winkel"});
+    ASSERT_EQ(category.status, 0) << category.err;
+    EXPECT_NE(category.out.find("Showing: WINKEL\nRow 1\n"), std::string::npos) << category.out;
+    EXPECT_EQ(category.out.find("Row 2"), std::string::npos) << category.out;
+    EXPECT_EQ(app({"retailers", "--category", "bakker"}).status, 1);
+    EXPECT_EQ(app({"retailers", "--discount"}).status, 2);
+}
+
 TEST_F(QuonCliTest, TutorialsShowOnceUntilResetAndARoutesPages) {
     Outcome first = app({"tutorials"});
     ASSERT_EQ(first.status, 0) << first.err;
