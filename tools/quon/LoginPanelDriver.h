@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 class LoginController;
@@ -8,15 +9,17 @@ namespace quoncli {
 
 class QuonSession;
 
-// The front end at the account panel: opens its scene in a started session, fills its
+// The front end at the account panel: opens its scene in a session of its own, fills its
 // fields, taps its buttons and waits until the panel has finished what the tap began.
 // Messages and questions go through the session's popup presenter.
 class LoginPanelDriver {
 public:
-    explicit LoginPanelDriver(QuonSession& session) : session_(session) {}
+    // A started session with the panel open; nothing, with the exit status in *status and
+    // the reason on standard error, when either failed.
+    static std::unique_ptr<LoginPanelDriver> start(int* status);
+    ~LoginPanelDriver();
 
-    // False (with a reason on standard error) when the panel did not open.
-    bool open();
+    QuonSession& session() { return *session_; }
     LoginController& panel() { return *panel_; }
     bool loggedIn() const;
     // Types into the panel's input field of that name.
@@ -28,7 +31,10 @@ public:
     std::string shown() const;
 
 private:
-    QuonSession& session_;
+    explicit LoginPanelDriver(std::unique_ptr<QuonSession> session);
+    bool open();
+
+    std::unique_ptr<QuonSession> session_;
     LoginController* panel_ = nullptr;
 };
 

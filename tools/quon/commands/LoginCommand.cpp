@@ -5,7 +5,6 @@
 #include "tools/quon/CommandList.h"
 #include "tools/quon/Commands.h"
 #include "tools/quon/LoginPanelDriver.h"
-#include "tools/quon/QuonSession.h"
 #include "tools/quon/Terminal.h"
 
 namespace quoncli {
@@ -38,10 +37,9 @@ public:
             }
         }
         int status = EXIT_OK;
-        auto session = Commands::openSession(&status);
-        if (!session) return status;
-        LoginPanelDriver panel(*session);
-        if (!panel.open()) return EXIT_FAILURE_;
+        auto driver = LoginPanelDriver::start(&status);
+        if (!driver) return status;
+        LoginPanelDriver& panel = *driver;
         if (panel.loggedIn()) {
             fmt::print("{}\n", panel.shown());
             if (social_ || panel.panel().EmailText->text() == email_) return EXIT_OK;

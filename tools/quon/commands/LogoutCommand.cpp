@@ -20,12 +20,11 @@ public:
     }
     int run(const CommandContext&) override {
         int status = EXIT_OK;
-        auto session = Commands::openSession(&status);
-        if (!session) return status;
-        LoginPanelDriver panel(*session);
-        if (!panel.open()) return EXIT_FAILURE_;
+        auto driver = LoginPanelDriver::start(&status);
+        if (!driver) return status;
+        LoginPanelDriver& panel = *driver;
         if (panel.loggedIn()) {
-            session->presenter().assumeYes = !ask_;
+            panel.session().presenter().assumeYes = !ask_;
             panel.tap("LogoutButton");
         }
         fmt::print("{}\n", panel.shown());

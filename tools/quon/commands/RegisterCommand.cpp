@@ -4,7 +4,6 @@
 #include "tools/quon/CommandList.h"
 #include "tools/quon/Commands.h"
 #include "tools/quon/LoginPanelDriver.h"
-#include "tools/quon/QuonSession.h"
 #include "tools/quon/Terminal.h"
 
 namespace quoncli {
@@ -28,10 +27,9 @@ public:
         }
         auto confirmation = Terminal::readSecret("Password again: ");
         int status = EXIT_OK;
-        auto session = Commands::openSession(&status);
-        if (!session) return status;
-        LoginPanelDriver panel(*session);
-        if (!panel.open()) return EXIT_FAILURE_;
+        auto driver = LoginPanelDriver::start(&status);
+        if (!driver) return status;
+        LoginPanelDriver& panel = *driver;
         if (panel.loggedIn()) {
             fmt::print("{}\n", panel.shown());
             fmt::print(stderr, "quon: an account is logged in; quon logout first\n");
