@@ -61,9 +61,7 @@ void EventsScene::build(engine::Scene&) {
     calendar->m_EventFromToTime = UiElements::label(engine, "Time", detail);
     calendar->m_EventFromToDate = UiElements::label(engine, "Date", detail);
     calendar->m_EventLocation = UiElements::label(engine, "Location", detail);
-    engine::GameObject* description = UiElements::element(engine, "Description", detail);
-    description->addComponent<engine::TextLabel>();
-    calendar->m_DetailTextController = description->addComponent<TextController>();
+    calendar->m_DetailTextController = UiElements::textController(engine, "Description", detail);
     calendar->m_NavigateButton = UiElements::button(engine, "NavigateButton", detail, "Route");
     detail->setActive(false);
     engine::Ref<engine::GameObject> shown(detail);

@@ -139,9 +139,7 @@ RetailerController* RetailersLayer::build(engine::Engine& engine, engine::GameOb
     engine::GameObject* shown = UiElements::stretched(engine, DETAIL, screen);
     controller->detailImage = UiElements::rawImage(engine, "Image", shown);
     controller->detailTitle = UiElements::label(engine, "Title", shown);
-    engine::GameObject* text = UiElements::element(engine, "Text", shown);
-    text->addComponent<engine::TextLabel>();
-    controller->m_DetailTextController = text->addComponent<TextController>();
+    controller->m_DetailTextController = UiElements::textController(engine, "Text", shown);
     controller->callButton = UiElements::button(engine, "CallButton", shown, "Bellen");
     controller->websiteButton = UiElements::button(engine, "WebsiteButton", shown, "Website");
     controller->routeButton = UiElements::button(engine, "RouteButton", shown, "Route");

@@ -1,5 +1,6 @@
 #include "app/scenes/UiElements.h"
 
+#include "app/shared/TextController.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -53,6 +54,12 @@ engine::InputField* UiElements::inputField(engine::Engine& engine, std::string_v
 
 engine::RawImage* UiElements::rawImage(engine::Engine& engine, std::string_view name, engine::GameObject* parent) {
     return element(engine, name, parent)->addComponent<engine::RawImage>();
+}
+
+TextController* UiElements::textController(engine::Engine& engine, std::string_view name, engine::GameObject* parent) {
+    engine::GameObject* go = element(engine, name, parent);
+    go->addComponent<engine::TextLabel>();
+    return go->addComponent<TextController>();
 }
 
 engine::GameObject* UiElements::canvas(engine::Engine& engine, std::string_view name, int sortingOrder) {
