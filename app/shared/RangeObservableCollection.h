@@ -112,15 +112,19 @@ public:
     // Removes every item the predicate accepts, in one notification; returns how many.
     template <class Predicate>
     std::size_t RemoveAll(Predicate&& match) {
+        // In place: a list that loses one item in a thousand, a thousand times over, should
+        // not copy itself each time.
         std::vector<T> removed;
-        std::vector<T> kept;
-        for (auto& item : items_) {
-            if (match(std::as_const(item)))
-                removed.push_back(std::move(item));
-            else
-                kept.push_back(std::move(item));
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            if (match(std::as_const(items_[i]))) {
+                removed.push_back(std::move(items_[i]));
+            } else {
+                if (kept != i) items_[kept] = std::move(items_[i]);
+                ++kept;
+            }
         }
-        items_ = std::move(kept);
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(kept), items_.end());
         if (removed.empty()) return 0;
         std::size_t count = removed.size();
         notify(CollectionChangeAction::Remove, {}, std::move(removed));

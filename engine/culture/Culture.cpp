@@ -119,15 +119,31 @@ std::string Culture::dateTimePattern() const { return shortDate_ + " " + longTim
 std::string Culture::formatNumber(double value) const { return shortest(value, 15, decimal_); }
 std::string Culture::formatNumber(float value) const { return shortest(value, 7, decimal_); }
 
+namespace {
+
+// value with that many fraction digits, as printf rounds it.
+std::string fixedText(double value, int decimals) {
+    std::vector<char> buf(1500);
+    const int n = std::snprintf(buf.data(), buf.size(), "%.*f", decimals, value);
+    return std::string(buf.data(), static_cast<std::size_t>(std::max(n, 0)));
+}
+
+}  // namespace
+
 std::string Culture::formatFixed(double value, int decimals) const {
     if (!std::isfinite(value)) return formatNumber(value);
     decimals = std::clamp(decimals, 0, 99);
-    // The exact decimal expansion of a double has at most 1074 fraction digits, so this
-    // text is exact and the rounding below sees the true value.
-    std::vector<char> buf(1500);
-    int n = std::snprintf(buf.data(), buf.size(), "%.1080f", std::fabs(value));
-    std::string exact(buf.data(), static_cast<std::size_t>(n));
+    // The rounding below must see the true value. printf rounds correctly, so three digits
+    // past the cut decide it unless they read as a half (500, which the true value may be
+    // just below): only then the exact decimal expansion is written, which has at most 1074
+    // fraction digits but costs microseconds (a list formats thousands of these a frame).
+    std::string exact = fixedText(std::fabs(value), decimals + 3);
     auto point = exact.find('.');
+    const std::string_view cut = std::string_view(exact).substr(point + 1 + static_cast<std::size_t>(decimals));
+    if (cut == "500") {
+        exact = fixedText(std::fabs(value), 1080);
+        point = exact.find('.');
+    }
     std::string digits = exact.substr(0, point) + exact.substr(point + 1, static_cast<std::size_t>(decimals));
     if (exact[point + 1 + static_cast<std::size_t>(decimals)] >= '5') {
         std::size_t i = digits.size();

@@ -34,6 +34,7 @@ platform::Location locationAt(double latitude, double longitude) {
 void RouteListController::start() {
     started_ = true;
     m_ListItems.clear();
+    keys_.clear();
     entryIndex_.clear();
     if (m_FilterController) {
         followed_ = m_FilterController->m_Filterables;
@@ -159,6 +160,7 @@ ListItem* RouteListController::makeEntry(const Item& item) {
         return nullptr;
     }
     entryIndex_[*key] = m_ListItems.size();
+    keys_.push_back(*key);
     m_ListItems.emplace_back(item, entry);
     return entry;
 }
@@ -232,12 +234,17 @@ void RouteListController::ReorderListItems() {
     }
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::pair<Item, engine::Ref<ListItem>>> sorted;
+    std::vector<FilterableKey> sortedKeys;
     sorted.reserve(m_ListItems.size());
-    for (const auto& [distance, i] : order) sorted.push_back(std::move(m_ListItems[i]));
+    sortedKeys.reserve(m_ListItems.size());
+    for (const auto& [distance, i] : order) {
+        sorted.push_back(std::move(m_ListItems[i]));
+        sortedKeys.push_back(keys_[i]);
+    }
     m_ListItems = std::move(sorted);
+    keys_ = std::move(sortedKeys);
     for (std::size_t i = 0; i < m_ListItems.size(); ++i) {
-        const auto key = FilterableKey::of(*m_ListItems[i].first);
-        if (key) entryIndex_[*key] = i;
+        entryIndex_[keys_[i]] = i;
         if (ListItem* entry = m_ListItems[i].second.get()) EntryObject(*entry)->transform().setSiblingIndex(static_cast<int>(i));
     }
 }

@@ -84,6 +84,8 @@ private:
     // Where a route's entry is: its group's starting point, else its own; none without.
     const Startingpoint* startingPointOf(const RouteObject& route);
 
+    // The key of each entry of m_ListItems, in the same order, and where each key's entry is.
+    std::vector<FilterableKey> keys_;
     std::unordered_map<FilterableKey, std::size_t, FilterableKey::Hash> entryIndex_;
     std::unordered_map<int, const Startingpoint*> groupPoints_;
     std::shared_ptr<QuonApp> groupPointsOf_;  // the record groupPoints_ point into

@@ -37,6 +37,12 @@ constexpr int kRoutesPerTheme = 40;
 constexpr int kRounds = 41;
 constexpr double kFrameMs = 1000.0 / 60.0;
 
+// A text of the generated app: plain, or per language.
+template <class Json>
+std::string text(const Json& value) {
+    return value.is_string() ? value.template get<std::string>() : value["nl"].template get<std::string>();
+}
+
 // The generated app's themes, routes and starting points as the start-up leaves them.
 std::shared_ptr<QuonApp> largeApp() {
     const auto content = sampleserver::SampleContent::generated(kThemes, kRoutesPerTheme);
@@ -50,12 +56,12 @@ std::shared_ptr<QuonApp> largeApp() {
     for (const auto& t : doc["themes"]) {
         Theme theme;
         theme.id = t["id"].get<int>();
-        theme.theme.name = t["theme"]["name"]["nl"].get<std::string>();
+        theme.theme.name = text(t["theme"]["name"]);
         for (const auto& r : t["routes"]) {
             RouteObject route;
             route.id = r["id"].get<int>();
             route.theme_id = theme.id;
-            route.name = r["route"]["name"]["nl"].get<std::string>();
+            route.name = text(r["route"]["name"]);
             route.route.status = 1;
             route.route.routetype = r["route"]["routetype"].get<int>();
             route.route.startingpoint_id = r["route"]["startingpoint_id"].get<int>();

@@ -123,6 +123,8 @@ TEST_F(CultureTest, FixedDecimalsRoundHalvesAwayFromZero) {
         {1234.0 / 1000, 1, "1.2"}, {1.25, 1, "1.3"},  {0.125, 2, "0.13"}, {2.5, 0, "3"},     {-2.5, 0, "-3"},
         {9.96, 1, "10.0"},         {99.95, 1, "100.0"}, {0.0, 2, "0.00"}, {-0.04, 1, "-0.0"}, {1e20, 0, "100000000000000000000"},
         {3.14159, 4, "3.1416"},    {7.0, 3, "7.000"},
+        // Just below a half: printed to a few digits it reads as one; the true value decides.
+        {1.005, 2, "1.00"},        {2.675, 2, "2.67"},  {1.0000000000000002, 0, "1"},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(Culture::invariant().formatFixed(r.value, r.decimals), r.invariant) << r.value;
