@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the sample app's small media files: PNG pictures and one WAV clip.
+"""Writes the sample app's small media files: PNG pictures, one WAV clip and two AVI videos.
 
 Only the standard library is used, so the files can be made again anywhere:
     python3 sample/generate_media.py
@@ -117,6 +117,39 @@ def write_wav(path, seconds=1.0, rate=8000):
         out.writeframes(bytes(frames))
 
 
+# file (relative to sample/) -> (width, height, frames, frames per second, grey level)
+VIDEOS = {
+    # the video POI's screen: 16:9, 2 seconds
+    "bucket/havenstad-citywalks/media/videos/quay-screen.avi": (32, 18, 20, 10, 0x60),
+    # the video POI's final video, full screen in portrait: 1 second
+    "bucket/havenstad-citywalks/media/videos/quay-final.avi": (18, 32, 10, 10, 0xa0),
+}
+
+
+def avi(w, h, frames, fps, grey):
+    # Uncompressed 24-bit frames with the index a real writer puts at the end: the smallest
+    # file a video library reads as a real video with a length and a picture size.
+    def chunk(kind, body):
+        return kind + struct.pack("<I", len(body)) + body + (b"\x00" if len(body) % 2 else b"")
+
+    def riff_list(kind, body):
+        return chunk(b"LIST", kind + body)
+
+    row = (w * 3 + 3) // 4 * 4
+    size = row * h
+    avih = struct.pack("<10I4I", 1000000 // fps, size * fps, 0, 0x10, frames, 0, 1, size, w, h, 0, 0, 0, 0)
+    strh = b"vidsDIB " + struct.pack("<IHHIIIIIIIIHHHH", 0, 0, 0, 0, 1, fps, 0, frames, size, 0xFFFFFFFF, 0,
+                                     0, 0, w, h)
+    strf = struct.pack("<IiiHHII4I", 40, w, h, 1, 24, 0, size, 0, 0, 0, 0)
+    hdrl = riff_list(b"hdrl", chunk(b"avih", avih) + riff_list(b"strl", chunk(b"strh", strh) + chunk(b"strf", strf)))
+    movi, idx1 = b"", b""
+    picture = bytes([grey]) * size
+    for _ in range(frames):
+        idx1 += b"00db" + struct.pack("<III", 0x10, 4 + len(movi), size)
+        movi += chunk(b"00db", picture)
+    return chunk(b"RIFF", b"AVI " + hdrl + riff_list(b"movi", movi) + chunk(b"idx1", idx1))
+
+
 def main():
     for relative, (w, h, bg, fg, pattern) in PICTURES.items():
         path = os.path.join(HERE, relative)
@@ -126,6 +159,11 @@ def main():
     audio = os.path.join(BUCKET, "media", "audio", "harbour-bells.wav")
     os.makedirs(os.path.dirname(audio), exist_ok=True)
     write_wav(audio)
+    for relative, (w, h, frames, fps, grey) in VIDEOS.items():
+        path = os.path.join(HERE, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(avi(w, h, frames, fps, grey))
 
 
 if __name__ == "__main__":

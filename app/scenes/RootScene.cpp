@@ -172,8 +172,13 @@ void RootScene::buildNavigation(engine::Engine& engine, std::shared_ptr<Generics
         listener->Event = std::move(event);
         return listener;
     };
-    listen(pop)->Response.addPersistentListener([bound] {
+    GameEventListener* popped = listen(pop);
+    popped->Response.addPersistentListener([bound] {
         if (bound) bound->OnPop();
+    });
+    // Screens that leave with a flag (the AR scene's placement) say whether to unload.
+    popped->BoolResponse.addPersistentListener([bound](bool unload) {
+        if (bound) bound->OnPop(unload);
     });
     listen(asset<GameEvent>(engine, PUSH_EVENT))->StringResponse.addPersistentListener([bound](const std::string& scene) {
         if (bound) bound->OnPush(scene);

@@ -24,6 +24,13 @@ bool FileSystem::removeFile(const std::filesystem::path& path) {
     return std::filesystem::remove(path, ec);
 }
 
+bool FileSystem::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (!isFile(from)) return false;
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    return !ec;
+}
+
 std::optional<std::string> FileSystem::readText(const std::filesystem::path& path) {
     if (!isFile(path)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);

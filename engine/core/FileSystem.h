@@ -18,6 +18,9 @@ public:
     // Removes a regular file; false when there was none or it could not be removed.
     // Folders are never removed, so an empty or folder path deletes nothing.
     static bool removeFile(const std::filesystem::path& path);
+    // Moves a regular file to a new name, replacing a file there in one step; false when
+    // there was no file or it could not be moved.
+    static bool rename(const std::filesystem::path& from, const std::filesystem::path& to);
     // The whole file as text; nothing when it cannot be read.
     static std::optional<std::string> readText(const std::filesystem::path& path);
     // Writes the text, creating missing parent folders; false on failure.

@@ -52,6 +52,14 @@ public:
     int width() const { return width_; }        // picture size; 0 until prepared
     int height() const { return height_; }
 
+    // The fields content packages and object templates set, by their JSON keys.
+    template <class V>
+    void Fields(V& v) {
+        v("url", url_);
+        v("isLooping", looping_);
+        v("playOnAwake", playOnAwake_);
+    }
+
     Event<VideoPlayer*> prepareCompleted;
     // Raised when playback reaches the end: a looping player starts over, any other stops.
     Event<VideoPlayer*> loopPointReached;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Camera.h"
+#include "engine/ui/GeometryUtility.h"
 #include "engine/ui/Screen.h"
 #include "tests/support/TempDir.h"
 
@@ -77,3 +78,28 @@ TEST_F(CameraFixture, TargetTextureSetsPixelsAndMainNeedsTagAndEnabled) {
 }
 
 }  // namespace
+
+TEST_F(CameraFixture, FrustumPlanesTellBoxesInViewFromBoxesOutside) {
+    camera->setFieldOfView(90.0f);
+    camera->setNearClipPlane(0.5f);
+    camera->setFarClipPlane(100.0f);
+    camera->transform().setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));  // looking along +x
+    const auto planes = engine::GeometryUtility::CalculateFrustumPlanes(*camera);
+    struct Case {
+        glm::vec3 centre, size;
+        bool visible;
+        const char* what;
+    } cases[] = {
+        {{10, 0, 0}, {1, 1, 1}, true, "straight ahead"},
+        {{-10, 0, 0}, {1, 1, 1}, false, "behind"},
+        {{0, 0, 10}, {1, 1, 1}, false, "to the left, beside the eye"},
+        {{10, 9.9f, 0}, {1, 1, 1}, true, "at the top edge, partly in view"},
+        {{10, 12, 0}, {1, 1, 1}, false, "above the view"},
+        {{150, 0, 0}, {1, 1, 1}, false, "beyond the far plane"},
+        {{0.2f, 0, 0}, {0.1f, 0.1f, 0.1f}, false, "before the near plane"},
+        {{-1, 0, 0}, {4, 4, 4}, true, "around the eye"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(engine::GeometryUtility::TestPlanesAABB(planes, engine::Bounds(c.centre, c.size)), c.visible) << c.what;
+    }
+}
