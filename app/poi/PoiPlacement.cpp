@@ -523,8 +523,10 @@ void PoiPlacement::UpdateArrows() {
     const glm::vec3 forward = camera->transform().forward();
     const glm::vec2 a{toContent.x, toContent.z};
     const glm::vec2 b{forward.x, forward.z};
-    // Left-handed, y up: a positive turn about y goes from +z towards +x.
-    const float angle = glm::degrees(std::atan2(a.y * b.x - a.x * b.y, a.x * b.x + a.y * b.y));
+    // Left-handed, y up: a positive turn about y goes from +z towards +x; straight behind
+    // (no turn direction) counts as positive, as the usual signed angle has it.
+    const float cross = a.y * b.x - a.x * b.y;
+    const float angle = glm::degrees(std::atan2(std::fabs(cross), a.x * b.x + a.y * b.y)) * (cross < 0.0f ? -1.0f : 1.0f);
     const bool left = angle >= 0.0f && angle <= 180.0f;
     setActive(m_LeftArrow, left);
     setActive(m_RightArrow, !left);

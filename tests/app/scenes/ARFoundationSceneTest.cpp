@@ -25,7 +25,7 @@ TEST(ARFoundationSceneTest, TheLoadedSceneFindsTheDefaultWorldsFloor) {
     ASSERT_TRUE(scene);
     std::vector<std::string> roots;
     for (auto* object : scene->rootObjects()) roots.push_back(object->name());
-    EXPECT_EQ(roots, (std::vector<std::string>{"AR Session", "AR Session Origin", "ARController"}));
+    EXPECT_EQ(roots, (std::vector<std::string>{"ARFoundation", "Vuforia", "PoiPlacement", "PoiCanvas", "AREnabler"}));
     ASSERT_TRUE(engine::Camera::main(engine));
 
     auto* lifecycle = engine.findObjectOfType<ARLifecycleManager>();
