@@ -167,6 +167,19 @@ std::shared_ptr<RouteObject> Commands::routeById(QuonContainer& container, int r
     return findRoute(container, routeId);
 }
 
+std::shared_ptr<RouteObject> Commands::downloadedRoute(QuonSession& session, int routeId) {
+    auto route = findRoute(session.container(), routeId);
+    if (!route) {
+        fmt::print(stderr, "quon: route {} is not one of the app's routes\n", routeId);
+        return nullptr;
+    }
+    if (!route->isCached()) {
+        fmt::print(stderr, "quon: route {} is not on this device; download it first (quon download {})\n", routeId, routeId);
+        return nullptr;
+    }
+    return route;
+}
+
 int Commands::download(int routeId, bool yes) {
     Opened opened = open();
     if (opened.status != EXIT_OK) return opened.status;

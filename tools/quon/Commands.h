@@ -45,6 +45,9 @@ public:
     static std::unique_ptr<QuonSession> openedSession(int* status);
     // The app's route of that id; none when there is no such route.
     static std::shared_ptr<RouteObject> routeById(QuonContainer& container, int routeId);
+    // The app's route of that id when it is on the device; none (said why on standard
+    // error) when it is not one of the app's routes or not downloaded.
+    static std::shared_ptr<RouteObject> downloadedRoute(QuonSession& session, int routeId);
 
     // "lat,lng" in degrees; nothing when it is not that.
     static std::optional<platform::GeoCoordinate> parseLocation(const std::string& text);

@@ -118,16 +118,8 @@ int PoiVisit::run(const PoiVisitOptions& options) {
     int status = EXIT_OK;
     auto session = Commands::openedSession(&status);
     if (!session) return status;
-    auto route = Commands::routeById(session->container(), options.routeId);
-    if (!route) {
-        fmt::print(stderr, "quon: route {} is not one of the app's routes\n", options.routeId);
-        return EXIT_FAILURE_;
-    }
-    if (!route->isCached()) {
-        fmt::print(stderr, "quon: route {} is not on this device; download it first (quon download {})\n", options.routeId,
-                   options.routeId);
-        return EXIT_FAILURE_;
-    }
+    auto route = Commands::downloadedRoute(*session, options.routeId);
+    if (!route) return EXIT_FAILURE_;
     Routepoi* poi = nullptr;
     for (Routepoi& candidate : route->routepois) {
         if (candidate.id == options.poiId) poi = &candidate;
