@@ -7,6 +7,7 @@
 
 #include "app/poi/AREnabler.h"
 #include "app/poi/PoiPlacement.h"
+#include "app/poi/VuforiaController.h"
 #include "app/scenes/ContentComponents.h"
 #include "app/scenes/RootScene.h"
 #include "app/scenes/SceneAssets.h"
@@ -172,6 +173,9 @@ void ARFoundationScene::build(engine::Scene&) {
     enabler->m_Placement = placement;
     enabler->m_SceneLoadedEvent = SceneAssets::shared<GameEvent>(engine, RootScene::AR_SCENE_LOADED_EVENT);
     enabler->m_ARManager = setup.placeables;
+
+    // In the marker mode the placement starts once the marker SDK runs.
+    vuforia->addComponent<VuforiaController>()->placement = placement;
 
     // The placement starts when the AR technology has been started.
     const engine::Ref<PoiPlacement> bound(placement);

@@ -236,6 +236,11 @@ int Demo::run(const std::string& device) {
                 &reason)) {
         return failed("opening the POI", reason);
     }
+    // The AR scene the camera opened: the crane's content placed in the POI's direction and tapped.
+    if (!screen(server.routeBaseUrl(), options->device,
+                {"poi", std::to_string(HARBOUR_WALK), std::to_string(CRANE_POI), "--tap"}, &reason)) {
+        return failed("the POI's AR scene", reason);
+    }
 
     // 8. The harbour walk's pier head: its 360 panorama shown, touched where its POI is, and left.
     fmt::print("\n== 8. Panorama of POI {} on route {}\n", PANORAMA_POI, HARBOUR_WALK);
@@ -285,7 +290,8 @@ int Demo::run(const std::string& device) {
     fmt::print("  login:            {} ({} -> {} acquired routes)\n", email, ownedBefore, ownedAfter);
     fmt::print("  download:         route {} \"{}\", {} files, {} KB\n", routeId, routeName, after.files - before.files,
                (after.bytes - before.bytes + 1023) / 1024);
-    fmt::print("  POI:              {} of route {} tapped on the map, its camera opened\n", CRANE_POI, HARBOUR_WALK);
+    fmt::print("  POI:              {} of route {} tapped on the map, its camera opened, its AR content placed\n", CRANE_POI,
+               HARBOUR_WALK);
     fmt::print("  panorama:         POI {} of route {} shown and touched\n", PANORAMA_POI, HARBOUR_WALK);
     fmt::print("  walk:             route {} replayed along its recorded track\n", TREASURE_ROUTE);
     fmt::print("  treasure chest:   route {} finished\n", TREASURE_ROUTE);

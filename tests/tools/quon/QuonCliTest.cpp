@@ -477,6 +477,7 @@ TEST_F(QuonCliTest, DemoRunsTheWholeAppOnTheSampleServerAndEndsWithTheSummary) {
     EXPECT_NE(run.out.find("Map: route 1003"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("  route     0.0 km  Havenwandeling\n"), std::string::npos) << "the route list at the harbour";
     EXPECT_NE(run.out.find("Opened \"ARFoundation\" for POI 3001"), std::string::npos) << "the crane's camera was opened";
+    EXPECT_NE(run.out.find("  Content: placed"), std::string::npos) << "the crane's AR content was placed";
     EXPECT_NE(run.out.find("3003 \"Havenhoofd\"\n  Picture: 256 x 128"), std::string::npos) << "the panorama was shown";
     EXPECT_NE(run.out.find("reached De Netten"), std::string::npos) << "the treasure hunt was walked";
     EXPECT_NE(run.out.find("Found 3 of 3"), std::string::npos) << "the treasure chest was opened";
