@@ -26,6 +26,7 @@
 #include "engine/ui/RawImage.h"
 #include "placeablestoolkit/lifecycle/ARKitCoachingOverlay.h"
 #include "placeablestoolkit/managers/ARPlaceablesManager.h"
+#include "placeablestoolkit/managers/VuforiaPlaceablesManager.h"
 #include "placeablestoolkit/setup/ARSceneSetup.h"
 #include "platform/marker/MarkerBehaviour.h"
 #include "utilities/GameEvent.h"
@@ -136,6 +137,8 @@ void ARFoundationScene::build(engine::Scene&) {
     markerCamera->addComponent<engine::Camera>()->setNearClipPlane(0.05f);
     auto* behaviour = markerCamera->addComponent<platform::MarkerBehaviour>();
     behaviour->setEnabled(false);
+    // The marker mode's placeables manager: relative content once the SDK runs.
+    auto* markerManager = vuforia->addComponent<RerivavOveda::PlaceablesToolkit::VuforiaPlaceablesManager>();
     vuforia->setActive(false);
 
     engine::GameObject* placementObject = engine.createGameObject(std::string(PLACEMENT));
@@ -173,6 +176,7 @@ void ARFoundationScene::build(engine::Scene&) {
     enabler->m_Placement = placement;
     enabler->m_SceneLoadedEvent = SceneAssets::shared<GameEvent>(engine, RootScene::AR_SCENE_LOADED_EVENT);
     enabler->m_ARManager = setup.placeables;
+    enabler->m_VuforiaManager = markerManager;
 
     // In the marker mode the placement starts once the marker SDK runs.
     vuforia->addComponent<VuforiaController>()->placement = placement;

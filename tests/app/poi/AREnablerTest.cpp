@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/poi/PoiPlacement.h"
 #include "app/scenes/ARFoundationScene.h"
 #include "app/scenes/RootScene.h"
 #include "app/scenes/SceneAssets.h"
@@ -117,6 +118,9 @@ TEST_F(AREnablerTest, TheEditorsDebugModeStartsTheMarkerSdkOnceTheCameraIsAllowe
     EXPECT_EQ(triggered, 1);
     EXPECT_EQ(loaded, 1);
     EXPECT_FALSE(enabler->m_Foundation->activeSelf());
+    ASSERT_TRUE(AREnabler::instance);
+    EXPECT_EQ(AREnabler::instance.get(), enabler->m_VuforiaManager.get()) << "the marker mode's own manager";
+    EXPECT_EQ(PoiPlacement::managerName(AREnabler::instance.get()), "VuforiaPlaceablesManager");
 
     // Opened again, the runtime is initialised already and the trigger still comes.
     auto unload = engine.scenes().unloadAsync(std::string(ARFoundationScene::NAME));
