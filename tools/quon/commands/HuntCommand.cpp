@@ -50,16 +50,8 @@ public:
         int status = EXIT_OK;
         auto session = Commands::openedSession(&status);
         if (!session) return status;
-        auto route = Commands::routeById(session->container(), routeId_);
-        if (!route) {
-            fmt::print(stderr, "quon: route {} is not one of the app's routes\n", routeId_);
-            return EXIT_FAILURE_;
-        }
-        if (!route->isCached()) {
-            fmt::print(stderr, "quon: route {} is not on this device; download it first (quon download {})\n", routeId_,
-                       routeId_);
-            return EXIT_FAILURE_;
-        }
+        auto route = Commands::downloadedRoute(*session, routeId_);
+        if (!route) return EXIT_FAILURE_;
         if (!route->route.is_treasure_hunt) fmt::print(stderr, "quon: note: route {} is no treasure hunt\n", routeId_);
         for (int id : ids) {
             bool known = false;

@@ -40,16 +40,8 @@ public:
         int status = EXIT_OK;
         auto session = Commands::openedSession(&status);
         if (!session) return status;
-        auto route = Commands::routeById(session->container(), routeId_);
-        if (!route) {
-            fmt::print(stderr, "quon: route {} is not one of the app's routes\n", routeId_);
-            return EXIT_FAILURE_;
-        }
-        if (!route->isCached()) {
-            fmt::print(stderr, "quon: route {} is not on this device; download it first (quon download {})\n", routeId_,
-                       routeId_);
-            return EXIT_FAILURE_;
-        }
+        auto route = Commands::downloadedRoute(*session, routeId_);
+        if (!route) return EXIT_FAILURE_;
         const Routepoi* poi = nullptr;
         for (const Routepoi& candidate : route->routepois) {
             if (candidate.id == poiId_) poi = &candidate;
