@@ -4,6 +4,7 @@
 #include "app/state/QuonManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "placeablestoolkit/debugging/PlaceableDebugCanvas.h"
 #include "placeablestoolkit/lifecycle/ARKitCoachingOverlay.h"
 #include "placeablestoolkit/managers/AbstractPlaceablesManager.h"
 #include "platform/ar/ARFramework.h"
@@ -39,6 +40,7 @@ void AREnabler::setInstance(RerivavOveda::PlaceablesToolkit::AbstractPlaceablesM
     // A scene without the mode's manager places nothing; the POI experiences say so too.
     if (!manager) engine::Log::warning("The AR scene has no placeables manager for this mode", this);
     instance = manager;
+    if (m_Canvas) m_Canvas->m_PlaceablesManager = manager;
 }
 
 void AREnabler::StartVuforia() {

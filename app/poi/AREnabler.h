@@ -18,6 +18,7 @@ namespace RerivavOveda::PlaceablesToolkit {
 class ARKitCoachingOverlay;
 class AbstractPlaceablesManager;
 class ARPlaceablesManager;
+class PlaceableDebugCanvas;
 }  // namespace RerivavOveda::PlaceablesToolkit
 
 class PoiPlacement;
@@ -38,6 +39,8 @@ public:
     engine::Ref<platform::MarkerBehaviour> m_VuforiaBehaviour;
     engine::Ref<RerivavOveda::PlaceablesToolkit::AbstractPlaceablesManager> m_VuforiaManager;
     engine::Ref<RerivavOveda::PlaceablesToolkit::AbstractPlaceablesManager> m_ARManager;
+    // The testers' overlay, when the scene has one: it shows the manager in use.
+    engine::Ref<RerivavOveda::PlaceablesToolkit::PlaceableDebugCanvas> m_Canvas;
     // The placeables manager in use; reads absent once that manager is gone.
     static inline engine::Ref<RerivavOveda::PlaceablesToolkit::AbstractPlaceablesManager> instance;
     engine::Ref<PoiPlacement> m_Placement;

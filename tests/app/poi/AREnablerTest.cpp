@@ -13,6 +13,7 @@
 #include "app/shared/GameEventListener.h"
 #include "app/state/QuonManager.h"
 #include "engine/core/Engine.h"
+#include "placeablestoolkit/debugging/PlaceableDebugCanvas.h"
 #include "placeablestoolkit/managers/ARPlaceablesManager.h"
 #include "platform/ar/ARFramework.h"
 #include "platform/ar/ARSession.h"
@@ -43,7 +44,11 @@ protected:
     void registerScene(CompatMode debugMode) {
         engine.scenes().registerBuilder(std::string(ARFoundationScene::NAME), [this, debugMode](engine::Scene& scene) {
             ARFoundationScene::build(scene);
-            engine.findObjectOfType<AREnabler>(true)->m_DebugMode = debugMode;
+            auto* enabler = engine.findObjectOfType<AREnabler>(true);
+            enabler->m_DebugMode = debugMode;
+            // A testers' overlay, as a development build's scene carries one.
+            enabler->m_Canvas = engine.createGameObject("DebugCanvas")
+                                    ->addComponent<RerivavOveda::PlaceablesToolkit::PlaceableDebugCanvas>();
         });
     }
     void TearDown() override { QuonManager::mode = CompatMode::ARFoundation; }
@@ -120,6 +125,8 @@ TEST_F(AREnablerTest, TheEditorsDebugModeStartsTheMarkerSdkOnceTheCameraIsAllowe
     EXPECT_FALSE(enabler->m_Foundation->activeSelf());
     ASSERT_TRUE(AREnabler::instance);
     EXPECT_EQ(AREnabler::instance.get(), enabler->m_VuforiaManager.get()) << "the marker mode's own manager";
+    ASSERT_TRUE(enabler->m_Canvas);
+    EXPECT_EQ(enabler->m_Canvas->m_PlaceablesManager.get(), enabler->m_VuforiaManager.get()) << "the testers' overlay follows it";
     EXPECT_EQ(PoiPlacement::managerName(AREnabler::instance.get()), "VuforiaPlaceablesManager");
 
     // Opened again, the runtime is initialised already and the trigger still comes.
