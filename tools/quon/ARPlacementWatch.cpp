@@ -156,11 +156,11 @@ const Setting* findSetting(std::string key) {
     return nullptr;
 }
 
-bool applyAll(Placeable& p, const ARPlacementSpec& spec, engine::ContentPackage* package, std::string* error) {
-    for (const auto& [key, value] : spec.settings) {
+bool applyAll(Placeable& p, const ARPlacementRequest& request, engine::ContentPackage* package, std::string* error) {
+    for (const auto& [key, value] : request.settings) {
         std::string why;
         if (!findSetting(key)->apply(p, value, package, why)) {
-            if (error) *error = fmt::format("--place {}: {}={} {}", spec.text, key, value, why);
+            if (error) *error = fmt::format("--place {}: {}={} {}", request.text, key, value, why);
             return false;
         }
     }
@@ -200,13 +200,13 @@ struct Host : engine::ComponentOf<Host> {};
 
 }  // namespace
 
-std::optional<ARPlacementSpec> ARPlacementWatch::parse(const std::string& text, std::string* error) {
-    auto fail = [&](const std::string& why) -> std::optional<ARPlacementSpec> {
+std::optional<ARPlacementRequest> ARPlacementWatch::parse(const std::string& text, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::optional<ARPlacementRequest> {
         if (error) *error = "--place " + text + ": " + why;
         return std::nullopt;
     };
-    ARPlacementSpec spec;
-    spec.text = text;
+    ARPlacementRequest request;
+    request.text = text;
     const auto at = text.rfind('@');
     if (at == std::string::npos) return fail("wants PACKAGE:TEMPLATE@STRATEGY[,key=value...]");
     const std::string where = text.substr(0, at);
@@ -214,13 +214,13 @@ std::optional<ARPlacementSpec> ARPlacementWatch::parse(const std::string& text, 
     if (colon == std::string::npos || colon == 0 || colon + 1 == where.size()) {
         return fail("wants PACKAGE:TEMPLATE before the @");
     }
-    spec.package = where.substr(0, colon);
-    spec.templateName = where.substr(colon + 1);
+    request.package = where.substr(0, colon);
+    request.templateName = where.substr(colon + 1);
     auto parts = split(text.substr(at + 1), ',');
     bool known = false;
     for (auto s : {PlacementStrategy::TapOnPlane, PlacementStrategy::CenterScreen, PlacementStrategy::ImageTarget,
                    PlacementStrategy::RelativeTransform}) {
-        if (engine::Strings::equalsIgnoringCase(parts[0], toString(s))) spec.strategy = s, known = true;
+        if (engine::Strings::equalsIgnoringCase(parts[0], toString(s))) request.strategy = s, known = true;
     }
     if (!known) return fail("the strategy is TapOnPlane, CenterScreen, ImageTarget or RelativeTransform");
     for (std::size_t i = 1; i < parts.size(); ++i) {
@@ -228,18 +228,18 @@ std::optional<ARPlacementSpec> ARPlacementWatch::parse(const std::string& text, 
         if (equals == std::string::npos || equals == 0) return fail("settings are key=value, not " + parts[i]);
         const std::string key = parts[i].substr(0, equals);
         if (!findSetting(key)) return fail("no setting " + key + " (see --help)");
-        spec.settings.emplace_back(key, parts[i].substr(equals + 1));
+        request.settings.emplace_back(key, parts[i].substr(equals + 1));
     }
     Placeable scratch;
     std::string why;
-    if (!applyAll(scratch, spec, nullptr, &why)) {
+    if (!applyAll(scratch, request, nullptr, &why)) {
         if (error) *error = why;
         return std::nullopt;
     }
-    if (spec.strategy == PlacementStrategy::ImageTarget && scratch.m_ReferenceImageName.empty()) {
+    if (request.strategy == PlacementStrategy::ImageTarget && scratch.m_ReferenceImageName.empty()) {
         return fail("ImageTarget needs ReferenceImageName=NAME");
     }
-    return spec;
+    return request;
 }
 
 std::string ARPlacementWatch::settingsHelp() {
@@ -253,7 +253,7 @@ struct ARPlacementWatch::State {
     Tell tell;
     const ARSceneSetup* ar = nullptr;
     struct Watched {
-        ARPlacementSpec spec;
+        ARPlacementRequest request;
         std::string name;
         std::shared_ptr<Placeable> placeable;
         engine::Ref<engine::GameObject> instance;
@@ -270,16 +270,16 @@ struct ARPlacementWatch::State {
     void poll();
 };
 
-ARPlacementWatch::ARPlacementWatch(engine::Engine& engine, std::vector<ARPlacementSpec> specs, Tell tell)
+ARPlacementWatch::ARPlacementWatch(engine::Engine& engine, std::vector<ARPlacementRequest> requests, Tell tell)
     : state_(std::make_unique<State>()) {
     state_->engine = &engine;
     state_->tell = std::move(tell);
     std::map<std::string, int> seen;
-    for (auto& spec : specs) {
+    for (auto& request : requests) {
         auto watched = std::make_unique<State::Watched>();
-        const int n = ++seen[spec.templateName];
-        watched->name = n == 1 ? spec.templateName : fmt::format("{} {}", spec.templateName, n);
-        watched->spec = std::move(spec);
+        const int n = ++seen[request.templateName];
+        watched->name = n == 1 ? request.templateName : fmt::format("{} {}", request.templateName, n);
+        watched->request = std::move(request);
         state_->placements.push_back(std::move(watched));
     }
 }
@@ -291,32 +291,32 @@ ARPlacementWatch::~ARPlacementWatch() {
 bool ARPlacementWatch::load(std::string* error) {
     State& s = *state_;
     for (auto& w : s.placements) {
-        const ARPlacementSpec& spec = w->spec;
-        auto& package = s.packages[spec.package];
+        const ARPlacementRequest& request = w->request;
+        auto& package = s.packages[request.package];
         if (!package) {
             std::string why;
-            package = loadThroughCache(*s.engine, spec.package, why);
+            package = loadThroughCache(*s.engine, request.package, why);
             if (!package) {
-                if (error) *error = fmt::format("--place {}: {}: {}", spec.text, spec.package, why);
+                if (error) *error = fmt::format("--place {}: {}: {}", request.text, request.package, why);
                 return false;
             }
         }
-        auto prefab = package->loadAsset<engine::ObjectTemplate>(spec.templateName);
+        auto prefab = package->loadAsset<engine::ObjectTemplate>(request.templateName);
         if (!prefab) {
             std::string names;
             for (const auto& name : package->allAssetNames()) {
                 if (package->loadAsset<engine::ObjectTemplate>(name)) names += (names.empty() ? "" : ", ") + name;
             }
             if (error) {
-                *error = fmt::format("--place {}: {} has no template {} (templates: {})", spec.text, package->name(),
-                                     spec.templateName, names.empty() ? "none" : names);
+                *error = fmt::format("--place {}: {} has no template {} (templates: {})", request.text, package->name(),
+                                     request.templateName, names.empty() ? "none" : names);
             }
             return false;
         }
         w->placeable = std::make_shared<Placeable>();
-        w->placeable->m_PlacementStrategy = spec.strategy;
+        w->placeable->m_PlacementStrategy = request.strategy;
         w->placeable->m_Prefab = prefab;
-        if (!applyAll(*w->placeable, spec, package.get(), error)) return false;
+        if (!applyAll(*w->placeable, request, package.get(), error)) return false;
     }
     return true;
 }
@@ -331,7 +331,7 @@ void ARPlacementWatch::begin(const ARSceneSetup& ar, AbstractPlaceablesManager* 
         [self](const PoseInfo&) {
             if (self->ar->placeables->SilhouetteInstance) return;
             for (const auto& w : self->placements) {
-                if (w->spec.strategy == PlacementStrategy::CenterScreen && !w->placeable->IsPlaced()) {
+                if (w->request.strategy == PlacementStrategy::CenterScreen && !w->placeable->IsPlaced()) {
                     self->tell("place", w->name + " tapped before any preview: waits for the next tap", {}, {});
                 }
             }
@@ -340,7 +340,7 @@ void ARPlacementWatch::begin(const ARSceneSetup& ar, AbstractPlaceablesManager* 
     auto* host = s.engine->createGameObject("Placements")->addComponent<Host>();
     for (const auto& w : s.placements) {
         State::Watched* watched = w.get();
-        s.tell("place", fmt::format("{} by {}: waiting for its pose", w->name, toString(w->spec.strategy)), {}, {});
+        s.tell("place", fmt::format("{} by {}: waiting for its pose", w->name, toString(w->request.strategy)), {}, {});
         host->startRoutine(placer->InstantiatePlaceable(w->placeable, [self, watched](engine::GameObject* o) {
             self->poll();  // the placement itself first
             self->tell("place", watched->name + " reported", o ? triple(o->transform().position()) : std::vector<double>{},
@@ -372,7 +372,7 @@ void ARPlacementWatch::State::poll() {
             w->instance = placed;
             w->anchor = nullptr;
             w->scale = -1.0f;
-            if (w->spec.strategy == PlacementStrategy::CenterScreen) tell("place", w->name + " confirmed", {}, {});
+            if (w->request.strategy == PlacementStrategy::CenterScreen) tell("place", w->name + " confirmed", {}, {});
             const glm::vec3 euler = glm::degrees(glm::eulerAngles(placed->transform().rotation()));
             w->at = placed->transform().position();
             tell("place", w->name + " placed", triple(w->at), triple(euler));

@@ -25,7 +25,7 @@ namespace quoncli {
 
 // One --place: a template of a content package, its placement strategy and the placeable's
 // settings (field names without "m_", any case, e.g. PositionY=0.5 or Silhouette=Shade).
-struct ARPlacementSpec {
+struct ARPlacementRequest {
     std::string text;     // as given
     std::string package;  // a package file, or the name of a package in the device's cache
     std::string templateName;
@@ -52,11 +52,11 @@ public:
                                     std::vector<double> rotation)>;
 
     // "PACKAGE:TEMPLATE@STRATEGY[,key=value...]"; nothing, with the reason, when it is not.
-    static std::optional<ARPlacementSpec> parse(const std::string& text, std::string* error);
+    static std::optional<ARPlacementRequest> parse(const std::string& text, std::string* error);
     // The settings' keys, for --help.
     static std::string settingsHelp();
 
-    ARPlacementWatch(engine::Engine& engine, std::vector<ARPlacementSpec> specs, Tell tell);
+    ARPlacementWatch(engine::Engine& engine, std::vector<ARPlacementRequest> requests, Tell tell);
     ARPlacementWatch(const ARPlacementWatch&) = delete;
     ARPlacementWatch& operator=(const ARPlacementWatch&) = delete;
     ~ARPlacementWatch();

@@ -64,7 +64,7 @@ public:
         // Objects for the script's touches to drag and turn.
         std::vector<ARSampleObject> objects;
         // Content to place while the script plays.
-        std::vector<ARPlacementSpec> placements;
+        std::vector<ARPlacementRequest> placements;
         // The top-down picture's PNG file, when wanted.
         std::filesystem::path picture;
         // The testers' debug overlay and log viewer, read at the end.
