@@ -279,10 +279,7 @@ void ARPlaceablesManager::OnPlaneBelow(const engine::Ref<engine::GameObject>& in
 void ARPlaceablesManager::DestroyPlaceable(const std::shared_ptr<Placeable>& p) {
     if (!p || !p->IsPlaced()) return;
     log("destroying placeable " + templateName(*p));
-    // The instance may be gone already, with its anchor or its scene; it is still removed.
-    if (engine::GameObject* instance = p->GetInstance()) engine().destroy(instance);
-    p->SetNotPlaced();
-    raisePlaceableRemoved(p);
+    removePlaced(p);
 }
 
 }  // namespace RerivavOveda::PlaceablesToolkit

@@ -1,5 +1,9 @@
 #include "placeablestoolkit/managers/AbstractPlaceablesManager.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "placeablestoolkit/placeables/Placeable.h"
+
 namespace RerivavOveda::PlaceablesToolkit {
 
 namespace {
@@ -30,6 +34,12 @@ void AbstractPlaceablesManager::raisePlaceableAdded(const std::shared_ptr<Placea
 
 void AbstractPlaceablesManager::raisePlaceableRemoved(const std::shared_ptr<Placeable>& p) const {
     if (_OnPlaceableRemoved) _OnPlaceableRemoved->invoke(p);
+}
+
+void AbstractPlaceablesManager::removePlaced(const std::shared_ptr<Placeable>& p) {
+    if (engine::GameObject* instance = p->GetInstance()) engine().destroy(instance);
+    p->SetNotPlaced();
+    raisePlaceableRemoved(p);
 }
 
 }  // namespace RerivavOveda::PlaceablesToolkit

@@ -25,6 +25,9 @@ protected:
     // Raise the events when they exist.
     void raisePlaceableAdded(const std::shared_ptr<Placeable>& p) const;
     void raisePlaceableRemoved(const std::shared_ptr<Placeable>& p) const;
+    // Destroys a placed instance (it may be gone already, with its anchor or its scene),
+    // marks the placeable not placed and raises the removal.
+    void removePlaced(const std::shared_ptr<Placeable>& p);
 
     std::unique_ptr<PlaceableEvent> _OnPlaceableAdded;
     std::unique_ptr<PlaceableEvent> _OnPlaceableRemoved;

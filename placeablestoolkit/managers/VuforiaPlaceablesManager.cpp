@@ -157,9 +157,7 @@ void VuforiaPlaceablesManager::ScaleInstanceToFrustum(AbstractGestureListener& g
 void VuforiaPlaceablesManager::DestroyPlaceable(const std::shared_ptr<Placeable>& p) {
     if (!p || !p->IsPlaced()) return;
     log("destroying placeable " + templateName(*p));
-    if (engine::GameObject* instance = p->GetInstance()) engine().destroy(instance);
-    p->SetNotPlaced();
-    raisePlaceableRemoved(p);
+    removePlaced(p);
 }
 
 }  // namespace RerivavOveda::PlaceablesToolkit
