@@ -1,9 +1,14 @@
 #include "engine/ui/ScreenCapture.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -34,67 +39,94 @@ int toChannel(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f,
 // (value + 127) / 255 for value in 0..255*255, without dividing.
 inline std::uint8_t div255(unsigned value) { return static_cast<std::uint8_t>((value + 128 + ((value + 128) >> 8)) >> 8); }
 
-void draw(const Layer& layer, Texture& target) {
-    const Texture& src = *layer.texture;
-    const int width = target.width();
-    const int height = target.height();
-    if (src.empty() || !(layer.x1 > layer.x0) || !(layer.y1 > layer.y0)) return;
-    const int ix0 = std::max(0, static_cast<int>(std::lround(layer.x0)));
-    const int ix1 = std::min(width, static_cast<int>(std::lround(layer.x1)));
-    const int iy0 = std::max(0, static_cast<int>(std::lround(layer.y0)));
-    const int iy1 = std::min(height, static_cast<int>(std::lround(layer.y1)));
-    if (ix0 >= ix1 || iy0 >= iy1) return;
-
-    // Source column of each screen column, once per layer.
-    std::vector<int> columns(static_cast<std::size_t>(ix1 - ix0));
-    for (int x = ix0; x < ix1; ++x) {
-        const float u = layer.uv.x + layer.uv.width * ((static_cast<float>(x) + 0.5f - layer.x0) / (layer.x1 - layer.x0));
-        columns[static_cast<std::size_t>(x - ix0)] = std::clamp(static_cast<int>(std::floor(u * static_cast<float>(src.width()))), 0, src.width() - 1);
+// A layer laid out on the screen's pixels: the screen box it covers (rows counted from the
+// top, as the target stores them), and for each of its columns and rows the source pixel.
+class Placed {
+public:
+    Placed(const Layer& layer, int width, int height) : base_(layer.base) {
+        const Texture& src = *layer.texture;
+        if (src.empty() || !(layer.x1 > layer.x0) || !(layer.y1 > layer.y0)) return;
+        x0_ = std::max(0, static_cast<int>(std::lround(layer.x0)));
+        x1_ = std::min(width, static_cast<int>(std::lround(layer.x1)));
+        const int iy0 = std::max(0, static_cast<int>(std::lround(layer.y0)));
+        const int iy1 = std::min(height, static_cast<int>(std::lround(layer.y1)));
+        if (x0_ >= x1_ || iy0 >= iy1) return;
+        top_ = height - iy1;
+        bottom_ = height - iy0;
+        columns_.resize(static_cast<std::size_t>(x1_ - x0_));
+        for (int x = x0_; x < x1_; ++x) {
+            const float u = layer.uv.x + layer.uv.width * ((static_cast<float>(x) + 0.5f - layer.x0) / (layer.x1 - layer.x0));
+            const int sx = std::clamp(static_cast<int>(std::floor(u * static_cast<float>(src.width()))), 0, src.width() - 1);
+            columns_[static_cast<std::size_t>(x - x0_)] = static_cast<std::uint32_t>(sx) * 4;
+        }
+        rows_.resize(static_cast<std::size_t>(bottom_ - top_));
+        for (int row = top_; row < bottom_; ++row) {
+            const int y = height - 1 - row;
+            const float v = layer.uv.y + layer.uv.height * ((static_cast<float>(y) + 0.5f - layer.y0) / (layer.y1 - layer.y0));
+            const int fromBottom = std::clamp(static_cast<int>(std::floor(v * static_cast<float>(src.height()))), 0, src.height() - 1);
+            const auto sy = static_cast<std::size_t>(src.height() - 1 - fromBottom);
+            rows_[static_cast<std::size_t>(row - top_)] = src.pixels().data() + sy * static_cast<std::size_t>(src.width()) * 4;
+        }
+        tint_ = {toChannel(layer.tint.r), toChannel(layer.tint.g), toChannel(layer.tint.b), toChannel(layer.tint.a)};
+        plain_ = tint_[0] == 256 && tint_[1] == 256 && tint_[2] == 256 && tint_[3] == 256;
+        hidden_ = tint_[3] == 0 && !base_;
     }
-    const int tr = toChannel(layer.tint.r), tg = toChannel(layer.tint.g), tb = toChannel(layer.tint.b), ta = toChannel(layer.tint.a);
-    const bool plain = tr == 256 && tg == 256 && tb == 256 && ta == 256;
-    const std::uint8_t* srcPixels = src.pixels().data();
-    std::uint8_t* dstPixels = target.pixelData();
-    for (int y = iy0; y < iy1; ++y) {
-        const float v = layer.uv.y + layer.uv.height * ((static_cast<float>(y) + 0.5f - layer.y0) / (layer.y1 - layer.y0));
-        const int sy = src.height() - 1 - std::clamp(static_cast<int>(std::floor(v * static_cast<float>(src.height()))), 0, src.height() - 1);
-        const std::uint8_t* srcRow = srcPixels + static_cast<std::size_t>(sy) * static_cast<std::size_t>(src.width()) * 4;
-        std::uint8_t* dst = dstPixels + (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(ix0)) * 4;
-        if (layer.base) {
+
+    bool covers(int row) const { return !hidden_ && row >= top_ && row < bottom_; }
+
+    // Draws this layer's part of one screen row; `line` is the row's first pixel.
+    void drawRow(int row, std::uint8_t* line) const {
+        const std::uint8_t* srcRow = rows_[static_cast<std::size_t>(row - top_)];
+        std::uint8_t* dst = line + static_cast<std::size_t>(x0_) * 4;
+        if (base_) {
             // The picture behind everything is opaque whatever its alpha says.
-            for (const int column : columns) {
-                std::memcpy(dst, srcRow + static_cast<std::size_t>(column) * 4, 3);
+            for (const std::uint32_t column : columns_) {
+                std::memcpy(dst, srcRow + column, 4);
                 dst[3] = 255;
                 dst += 4;
             }
-            continue;
+            return;
         }
-        for (const int column : columns) {
-            const std::uint8_t* s = srcRow + static_cast<std::size_t>(column) * 4;
-            unsigned a = s[3];
-            if (plain && a == 255) {
-                std::memcpy(dst, s, 4);
-            } else if (plain) {
-                if (a != 0) {
+        if (plain_) {
+            for (const std::uint32_t column : columns_) {
+                const std::uint8_t* s = srcRow + column;
+                const unsigned a = s[3];
+                if (a == 255) {
+                    std::memcpy(dst, s, 4);
+                } else if (a != 0) {
                     const unsigned keep = 255 - a;
                     dst[0] = div255(s[0] * a + dst[0] * keep);
                     dst[1] = div255(s[1] * a + dst[1] * keep);
                     dst[2] = div255(s[2] * a + dst[2] * keep);
                 }
-            } else {
-                const unsigned r = (s[0] * static_cast<unsigned>(tr)) >> 8;
-                const unsigned g = (s[1] * static_cast<unsigned>(tg)) >> 8;
-                const unsigned b = (s[2] * static_cast<unsigned>(tb)) >> 8;
-                a = (a * static_cast<unsigned>(ta)) >> 8;
+                dst += 4;
+            }
+            return;
+        }
+        const auto tr = static_cast<unsigned>(tint_[0]), tg = static_cast<unsigned>(tint_[1]), tb = static_cast<unsigned>(tint_[2]),
+                   ta = static_cast<unsigned>(tint_[3]);
+        for (const std::uint32_t column : columns_) {
+            const std::uint8_t* s = srcRow + column;
+            const unsigned a = (s[3] * ta) >> 8;
+            if (a != 0) {
                 const unsigned keep = 255 - std::min(a, 255u);
-                dst[0] = div255(r * a + dst[0] * keep);
-                dst[1] = div255(g * a + dst[1] * keep);
-                dst[2] = div255(b * a + dst[2] * keep);
+                dst[0] = div255(((s[0] * tr) >> 8) * a + dst[0] * keep);
+                dst[1] = div255(((s[1] * tg) >> 8) * a + dst[1] * keep);
+                dst[2] = div255(((s[2] * tb) >> 8) * a + dst[2] * keep);
             }
             dst += 4;
         }
     }
-}
+
+private:
+    bool base_;
+    bool plain_ = true;
+    bool hidden_ = true;
+    int x0_ = 0, x1_ = 0, top_ = 0, bottom_ = 0;
+    std::array<int, 4> tint_{};
+    std::vector<std::uint32_t> columns_;
+    std::vector<const std::uint8_t*> rows_;
+};
 
 // The background scaled to cover the screen, its middle kept.
 Layer coverLayer(const Texture& picture, int width, int height) {
@@ -139,7 +171,7 @@ bool imageOf(const GameObject& object, Layer& layer) {
     return false;
 }
 
-void drawTree(const Transform& node, const Camera* camera, Texture& target) {
+void collectTree(const Transform& node, const Camera* camera, std::vector<Layer>& layers) {
     const GameObject& object = node.gameObject();
     if (!object.activeInHierarchy()) return;
     Layer layer;
@@ -158,9 +190,46 @@ void drawTree(const Transform& node, const Camera* camera, Texture& target) {
         layer.y0 = minY;
         layer.x1 = maxX;
         layer.y1 = maxY;
-        draw(layer, target);
+        layers.push_back(layer);
     }
-    for (const Transform* child : node.children()) drawTree(*child, camera, target);
+    for (const Transform* child : node.children()) collectTree(*child, camera, layers);
+}
+
+// Draws every layer, in order, into the rows [first, last) of the target, a row at a time so
+// that the row being blended stays in the cache.
+void composite(const std::vector<Placed>& layers, Texture& target, int first, int last) {
+    const auto stride = static_cast<std::size_t>(target.width()) * 4;
+    for (int row = first; row < last; ++row) {
+        std::uint8_t* line = target.pixelData() + static_cast<std::size_t>(row) * stride;
+        for (const Placed& layer : layers)
+            if (layer.covers(row)) layer.drawRow(row, line);
+    }
+}
+
+// Large captures are split in bands of rows over the cores this process may use; the layers
+// are only read.
+void compositeInBands(const std::vector<Placed>& layers, Texture& target) {
+    constexpr std::size_t kPixelsPerBand = 256 * 1024;
+    constexpr int kMaxBands = 8;
+    const auto pixels = static_cast<std::size_t>(target.width()) * static_cast<std::size_t>(target.height());
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int cores = sched_getaffinity(0, sizeof(allowed), &allowed) == 0 ? std::max(1, CPU_COUNT(&allowed)) : 1;
+    const auto most = static_cast<std::size_t>(std::min(cores, kMaxBands));
+    const auto bands = static_cast<int>(std::clamp<std::size_t>(pixels / kPixelsPerBand, 1, most));
+    const int height = target.height();
+    auto drawBand = [&layers, &target, bands, height](int band) {
+        composite(layers, target, height * band / bands, height * (band + 1) / bands);
+    };
+    std::vector<std::jthread> helpers;
+    int band = 1;
+    try {
+        for (; band < bands; ++band) helpers.emplace_back(drawBand, band);
+    } catch (const std::system_error&) {
+        // No thread to be had: this one draws the bands left over.
+        for (; band < bands; ++band) drawBand(band);
+    }
+    drawBand(0);
 }
 
 }  // namespace
@@ -168,8 +237,10 @@ void drawTree(const Transform& node, const Camera* camera, Texture& target) {
 std::shared_ptr<Texture> ScreenCapture::CaptureScreenshotAsTexture(Engine& engine) {
     const Screen& screen = Screen::of(engine);
     auto texture = std::make_shared<Texture>(screen.width(), screen.height());
-    if (auto picture = ScreenBackground::of(engine).picture()) {
-        draw(coverLayer(*picture, screen.width(), screen.height()), *texture);
+    std::vector<Layer> layers;
+    const auto picture = ScreenBackground::of(engine).picture();
+    if (picture) {
+        layers.push_back(coverLayer(*picture, screen.width(), screen.height()));
     } else {
         std::uint8_t* p = texture->pixelData();
         const std::size_t count = static_cast<std::size_t>(screen.width()) * static_cast<std::size_t>(screen.height());
@@ -190,7 +261,12 @@ std::shared_ptr<Texture> ScreenCapture::CaptureScreenshotAsTexture(Engine& engin
         if (overlay(a) != overlay(b)) return !overlay(a);
         return a->sortingOrder() < b->sortingOrder();
     });
-    for (const Canvas* canvas : canvases) drawTree(canvas->transform(), canvas->eventCamera(), *texture);
+    for (const Canvas* canvas : canvases) collectTree(canvas->transform(), canvas->eventCamera(), layers);
+
+    std::vector<Placed> placed;
+    placed.reserve(layers.size());
+    for (const Layer& layer : layers) placed.emplace_back(layer, screen.width(), screen.height());
+    compositeInBands(placed, *texture);
     return texture;
 }
 

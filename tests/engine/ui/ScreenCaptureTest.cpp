@@ -109,4 +109,20 @@ TEST_F(ScreenCaptureFixture, CameraPictureThenCanvasesInDrawingOrder) {
     EXPECT_EQ(engine::ScreenCapture::CaptureScreenshotAsTexture(engine)->pixel(5, 20), (Px{128, 128, 128, 255}));
 }
 
+TEST_F(ScreenCaptureFixture, APhoneSizedCaptureShowsEveryRowOnce) {
+    // A phone screen is drawn in bands of rows side by side: each screen row must show its
+    // own row of a full-screen image whose rows all differ, none left black or shifted.
+    engine::Screen::of(engine).setResolution(1080, 1920);
+    auto rows = std::make_shared<Texture>(1, 1920);
+    for (int y = 0; y < 1920; ++y) rows->setPixel(0, y, {static_cast<std::uint8_t>(y & 255), static_cast<std::uint8_t>(y >> 8), 7, 255});
+    raw(canvas(0)->transform(), {0, 0}, {1080, 1920}, rows);
+
+    auto picture = engine::ScreenCapture::CaptureScreenshotAsTexture(engine);
+    ASSERT_EQ(picture->height(), 1920);
+    int wrong = 0;
+    for (int y = 0; y < 1920; ++y)
+        for (int x : {0, 539, 1079}) wrong += picture->pixel(x, y) == rows->pixel(0, y) ? 0 : 1;
+    EXPECT_EQ(wrong, 0);
+}
+
 }  // namespace
