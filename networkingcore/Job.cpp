@@ -9,6 +9,7 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Strings.h"
 #include "engine/prefs/Preferences.h"
@@ -264,6 +265,13 @@ void Job::storeFailed(const WebRequest& request, std::string_view what) {
 
 void Job::accumulateProgress(const WebRequest&, std::uint64_t) {
     if (m_ByteCount <= 0) return;
+    // Every transfer of the job reports each frame and bytes move only between frames, so
+    // the job's sum is taken once a frame, not once per transfer.
+    if (engine::Component* host = m_Manager.get()) {
+        const std::uint64_t frame = host->engine().time().frameCount;
+        if (m_ProgressFrame == frame) return;
+        m_ProgressFrame = frame;
+    }
     const std::uint64_t transferred =
         m_Direction == StreamDirection::DownStream ? getDownloadedBytes() : getUploadedBytes();
     const float fraction = static_cast<float>(transferred) / static_cast<float>(m_ByteCount);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,6 +127,7 @@ protected:
     int m_HeadCount = 0;
     int m_ContentCount = 0;
     int m_LastReportedPercentage = 0;
+    std::optional<std::uint64_t> m_ProgressFrame;  // the frame whose sum was taken last
     bool m_Faulty = false;
     bool m_Aborted = false;
     bool m_OtherFaults = false;

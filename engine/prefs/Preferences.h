@@ -10,8 +10,9 @@ class Engine;
 
 // The engine's durable key-value store: text and integer values in one SQLite table,
 // prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value), kind 'text' or 'int'.
-// Every setter is its own transaction in WAL mode with synchronous=FULL, so a write that
-// returned true survives a killed process. Kinds are distinct: reading a text entry as an
+// Every setter is its own transaction in WAL mode with synchronous=NORMAL (FULL where the
+// file system gives no write-ahead log), so a write that returned true survives a killed
+// process; only a power loss may drop the last writes, never corrupt the file. Kinds are distinct: reading a text entry as an
 // integer (or the other way round) gives the default, as the device store does.
 //
 // A file that is not a sound database is never repaired, deleted or overwritten: opening

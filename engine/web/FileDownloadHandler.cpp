@@ -89,17 +89,20 @@ DownloadHandler::Start FileDownloadHandler::start(const std::string&, std::strin
     std::filesystem::create_directories(partFolder_, ec);
     sweepOnce(partFolder_);
     part_ = partFolder_ / (std::to_string(::getpid()) + "-" + std::to_string(++partCounter) + ".part");
-    file_ = std::fopen(part_.c_str(), "wbx");
-    if (file_ == nullptr) {
-        error = "Cannot write " + target_.string() + ": " + std::strerror(errno);
-        part_.clear();
-        return Start::Failed;
-    }
     return Start::Transfer;
 }
 
+bool FileDownloadHandler::openPart(std::string& error) {
+    if (file_ != nullptr) return true;
+    file_ = std::fopen(part_.c_str(), "wbx");
+    if (file_ != nullptr) return true;
+    error = "Cannot write " + target_.string() + ": " + std::strerror(errno);
+    part_.clear();
+    return false;
+}
+
 bool FileDownloadHandler::receive(std::string_view bytes, std::string& error) {
-    if (file_ == nullptr) return false;
+    if (part_.empty() || !openPart(error)) return false;
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
         error = "Cannot write " + target_.string() + ": " + std::strerror(errno);
         return false;
@@ -114,10 +117,12 @@ bool FileDownloadHandler::finish(std::string& error) {
 }
 
 bool FileDownloadHandler::settle(Commit& commit, std::string& error) {
-    if (file_ == nullptr) {
+    if (part_.empty()) {
         error = "Nothing was written to " + target_.string();
         return false;
     }
+    // An empty body has written nothing yet: it is an empty file.
+    if (!openPart(error)) return false;
     // On the disk before it takes the name: a power loss must not leave an empty or
     // partial file under the final name.
     const bool flushed = std::fflush(file_) == 0 && ::fdatasync(::fileno(file_)) == 0;
@@ -144,7 +149,11 @@ bool FileDownloadHandler::settle(Commit& commit, std::string& error) {
 }
 
 void FileDownloadHandler::discard() {
-    if (file_ == nullptr) return;
+    if (file_ == nullptr) {
+        // Nothing arrived, so no temporary file was made.
+        part_.clear();
+        return;
+    }
     close();
     std::error_code ec;
     std::filesystem::remove(part_, ec);

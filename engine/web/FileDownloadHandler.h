@@ -18,7 +18,8 @@ namespace engine {
 // Temporary files live in the device's partial-downloads folder (outside the folder that
 // mirrors URL paths, so no URL can name one), each under a name of its own:
 // "<pid>-<n>.part". Those a killed process left behind are removed by the next handler that
-// starts there.
+// starts there. A temporary file is made when the first bytes arrive (or, for an empty
+// body, when it settles), so transfers still waiting for a connection hold no open file.
 class FileDownloadHandler : public DownloadHandler {
 public:
     // partFolder empty: the running engine's partial-downloads folder.
@@ -31,18 +32,21 @@ public:
     bool receive(std::string_view bytes, std::string& error) override;
     bool finish(std::string& error) override;
     void discard() override;
-    bool settles() const override { return file_ != nullptr; }
+    bool settles() const override { return !part_.empty(); }
     bool settle(Commit& commit, std::string& error) override;
     std::size_t receiveBufferSize() const override { return 512 * 1024; }
 
     const std::filesystem::path& target() const { return target_; }
-    // The temporary file of the transfer under way; empty before start() and after it ended.
+    // The temporary file of the transfer under way (made once bytes arrive); empty before
+    // start() and after it ended.
     const std::filesystem::path& partFile() const { return part_; }
 
     // Removes the temporary files of processes that no longer run from the folder.
     static void removeStaleParts(const std::filesystem::path& partFolder);
 
 private:
+    // Makes the temporary file unless it is there; false (with error) when it cannot be.
+    bool openPart(std::string& error);
     void close();
 
     std::filesystem::path target_;

@@ -7,9 +7,10 @@
 //   batch-300-files-memory-vs-curl     the first batch's peak resident memory above the idle
 //                                      process, over curl's peak for the same files
 // The fixture server runs as a process of its own with its default threads; the run loop is
-// paced at 60 frames per second, as in the app. Each timing is the best of three rounds. Every download stamp is a
-// durable preference write (an fsync each, on the main thread), so on a busy disk the stamps
-// rather than the transfers set the pace; TMPDIR on a RAM disk shows the transfers alone.
+// paced at 60 frames per second, as in the app. Each timing is the best of three rounds. Our
+// side also puts every file on the disk before it takes its name (an fdatasync each, off the
+// loop's thread) and writes two stamps per file to the preference store; curl does neither,
+// so on a busy disk TMPDIR on a RAM disk shows the transfers alone.
 #include <sys/resource.h>
 #include <unistd.h>
 

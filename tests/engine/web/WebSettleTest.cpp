@@ -2,6 +2,7 @@
 // left when it fails, is aborted, or the engine goes while files are being flushed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -124,6 +125,37 @@ TEST_F(WebSettleTest, ShutdownWhileFilesSettleLeavesWholeFilesAndNoTemporaryOnes
             EXPECT_TRUE(requests[i]->isDisposed());
         }
     }
+    EXPECT_TRUE(noPartialDownloads());
+}
+
+// Open files of this process.
+std::size_t openFiles() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+TEST_F(WebSettleTest, TransfersWaitingForAConnectionHoldNoOpenFile) {
+    // A route's files are sent at once, far more than the connections they share: a file
+    // opened per request sent would run a phone out of file handles.
+    constexpr int count = 300;
+    std::vector<std::shared_ptr<WebRequest>> requests;
+    for (int i = 0; i < count; ++i) requests.push_back(fileRequest(i, std::chrono::milliseconds(5)));
+    server.route("GET", "/empty", Reply{.body = ""});
+    auto empty = WebRequest::get(server.url("/empty"));
+    empty->setDownloadHandler(std::make_unique<FileDownloadHandler>(device / "files" / "empty.bin"));
+    requests.push_back(empty);
+
+    const std::size_t before = openFiles();
+    for (auto& request : requests) request->send();
+    EXPECT_LT(openFiles(), before + WebRequestManager::MAX_HOST_CONNECTIONS_DEFAULT * 4);
+    const auto allDone = [&] { return std::all_of(requests.begin(), requests.end(), [](const auto& r) { return r->isDone(); }); };
+    ASSERT_TRUE(engine->runUntil(allDone, 60.0));
+    for (int i = 0; i < count; ++i) ASSERT_EQ(readFile(target(i)), body(i)) << requests[static_cast<std::size_t>(i)]->error();
+    // An empty body writes nothing, and still becomes an empty file.
+    EXPECT_EQ(empty->result(), WebRequestResult::Success) << empty->error();
+    EXPECT_TRUE(std::filesystem::is_regular_file(device / "files" / "empty.bin"));
+    EXPECT_EQ(std::filesystem::file_size(device / "files" / "empty.bin"), 0u);
     EXPECT_TRUE(noPartialDownloads());
 }
 
