@@ -4,6 +4,8 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "app/map/MarkerCollisionResponder.h"
 #include "app/route/records/RouteObject.h"
@@ -476,21 +478,41 @@ void MapController::CollectionChanged(const IFilterableSource::FilterableCollect
     for (const auto& item : e.newItems) setActive(item, true);
     if (!m_QuonContainer) return;
 
-    // The container gives each route its group's starting point, the one of
-    // getAllStartingPoints(), so routes with derived points (no id) find theirs too.
-    std::vector<const Startingpoint*> visible;
+    // One pass over the container's routes gives the starting points getAllStartingPoints()
+    // hands out, in its order, and each group's point as startingPointOf() finds it: routes
+    // sharing a startingpoint_id show the point of the first of them that has one, a route
+    // without an id its own. A theme switch sends one change per route, so this stays one
+    // pass over the routes that copies none of them.
+    std::unordered_map<int, const Startingpoint*> groupPoints;
+    std::unordered_set<const RouteObject*> inContainer;
+    std::vector<const Startingpoint*> points;
+    for (const Theme& theme : m_QuonContainer->getThemes()) {
+        for (const RouteObject& r : theme.routes) {
+            inContainer.insert(&r);
+            if (!r.route.hasStartingpoint) continue;
+            if (r.route.startingpoint_id == 0 || groupPoints.try_emplace(r.route.startingpoint_id, &r.route.startingpoint).second) {
+                points.push_back(&r.route.startingpoint);
+            }
+        }
+    }
+    std::unordered_set<const Startingpoint*> visible;
     if (IFilterableSource* source = filterSource()) {
         for (const auto& item : source->GetFilterables()) {
             const auto* route = dynamic_cast<const RouteObject*>(item.get());
             if (!route) continue;
-            if (auto sp = m_QuonContainer->startingPointOf(*route)) visible.push_back(sp.get());
+            if (route->route.startingpoint_id != 0) {
+                const auto found = groupPoints.find(route->route.startingpoint_id);
+                if (found != groupPoints.end()) visible.insert(found->second);
+            } else if (route->route.hasStartingpoint && inContainer.count(route) != 0) {
+                visible.insert(&route->route.startingpoint);
+            }
         }
     }
-    for (const auto& sp : m_QuonContainer->getAllStartingPoints()) {
+    for (const Startingpoint* sp : points) {
         // Starting points without a marker (before the overview, after a refill) are skipped.
-        engine::GameObject* marker = markerOf(sp.get());
+        engine::GameObject* marker = markerOf(sp);
         if (!marker) continue;
-        marker->setActive(std::find(visible.begin(), visible.end(), sp.get()) != visible.end());
+        marker->setActive(visible.count(sp) != 0);
     }
 }
 

@@ -90,6 +90,12 @@ struct PhysicsWorld::Impl {
     PairFilter filter;
     std::unordered_map<const Collider*, std::unique_ptr<Body>> bodies;
     std::map<PairKey, Contact> contacts;
+    // The partners of each collider in contacts, by instance id, in key order; built when a
+    // collider goes after the step replaced the contacts, so that a collider going ends its
+    // own contacts without a pass over all of them (thousands of markers going at once, each
+    // touching many others, would take seconds).
+    std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> partners;
+    bool partnersStale = true;
     std::vector<Rigidbody*> rigidbodies;  // enabled, in the order enabled
 
     Impl() {
@@ -260,16 +266,27 @@ void PhysicsWorld::remove(Collider& collider) {
     if (it->second->inWorld) impl_->world.removeCollisionObject(it->second->object.get());
     impl_->bodies.erase(it);
 
-    // The collider's contacts end now; the side still active hears of it.
+    // The collider's contacts end now, in key order; the side still active hears of it.
+    if (impl_->partnersStale) {
+        impl_->partners.clear();
+        for (const auto& [key, contact] : impl_->contacts) {
+            impl_->partners[key.first].push_back(key.second);
+            impl_->partners[key.second].push_back(key.first);
+        }
+        impl_->partnersStale = false;
+    }
     std::vector<Ref<Collider>> owed;
-    for (auto c = impl_->contacts.begin(); c != impl_->contacts.end();) {
-        if (c->second.a.get() == &collider || c->second.b.get() == &collider) {
+    const std::uint64_t id = collider.instanceId();
+    if (auto partners = impl_->partners.find(id); partners != impl_->partners.end()) {
+        for (const std::uint64_t other : partners->second) {
+            // Contacts of partners that went earlier are gone already.
+            const auto c = impl_->contacts.find(id < other ? Impl::PairKey{id, other} : Impl::PairKey{other, id});
+            if (c == impl_->contacts.end()) continue;
             const bool selfIsA = c->second.a.get() == &collider;
             if (selfIsA ? c->second.toldB : c->second.toldA) owed.push_back(selfIsA ? c->second.b : c->second.a);
-            c = impl_->contacts.erase(c);
-        } else {
-            ++c;
+            impl_->contacts.erase(c);
         }
+        impl_->partners.erase(partners);
     }
     const Ref<Collider> self(&collider);
     for (const auto& other : owed) Impl::deliver(other, self, false);
@@ -337,6 +354,7 @@ void PhysicsWorld::step() {
         if (!impl_->contacts.count(key)) events.push_back({key, contact, true});
     }
     impl_->contacts = std::move(now);
+    impl_->partnersStale = true;
 
     for (const auto& e : events) {
         if (e.enter) {

@@ -1,9 +1,12 @@
-// Figure of the map screen:
+// Figures of the map screen:
 //   map-update-2000-markers-vs-frame  one map update of the generated large sample app (2000
 //                                     starting points): MapController.OnUpdate placing every
 //                                     marker and cluster, plus the physics step after it that
 //                                     finds the markers' contacts, against the time of one frame
 //                                     at 60 frames per second. Target: at most 0.25.
+//   map-theme-switch-vs-frame         all routes to one theme while the map shows them: about
+//                                     2,600 removals from the filter's set, each handled by the
+//                                     map's markers, against the same frame (for information).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "app/map/IFilterableSource.h"
 #include "app/map/MapController.h"
 #include "app/map/MarkerClusterHost.h"
 #include "app/route/records/QuonApp.h"
@@ -34,6 +38,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kThemes = 50;
 constexpr int kRoutesPerTheme = 53;  // three of every four routes have a starting point of their own: 2000
 constexpr int kRounds = 200;
+constexpr int kSwitchRounds = 5;
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr double kTarget = 0.25;
 
@@ -52,9 +57,12 @@ std::shared_ptr<QuonApp> largeApp() {
     for (const auto& t : doc["themes"]) {
         Theme theme;
         theme.id = t["id"].get<int>();
+        const auto& name = t["theme"]["name"];
+        theme.theme.name = name.is_string() ? name.get<std::string>() : name["nl"].get<std::string>();
         for (const auto& r : t["routes"]) {
             RouteObject route;
             route.id = r["id"].get<int>();
+            route.theme_id = theme.id;
             route.route.status = 1;
             route.route.startingpoint_id = r["route"]["startingpoint_id"].get<int>();
             route.route.setStartingpoint(points.at(route.route.startingpoint_id));
@@ -71,8 +79,8 @@ int main() {
     const auto device = std::filesystem::temp_directory_path() / ("quon-bench-map-" + std::to_string(::getpid()));
     std::filesystem::remove_all(device);
     engine::Log::setEcho(false);
-    double best = 0;  // ms
-    std::size_t markers = 0, clusters = 0;
+    double best = 0, themeSwitch = 0;  // ms
+    std::size_t markers = 0, clusters = 0, removals = 0;
     {
         engine::Engine engine(device);
         engine.useFixedClock(1.0 / 60.0);
@@ -113,6 +121,26 @@ int main() {
         }
         std::sort(times.begin(), times.end());
         best = times[times.size() / 2];  // the median round
+
+        times.clear();
+        const std::string theme = container->getThemes().front().theme.name;
+        auto* filters = dynamic_cast<IFilterableSource*>(map->m_FilterController.get());
+        if (!filters) {
+            std::fprintf(stderr, "the map has no filter\n");
+            return 1;
+        }
+        for (int i = 0; i < kSwitchRounds; ++i) {
+            container->SetSelectedTheme("all_routes");
+            engine.step();
+            const std::size_t before = filters->GetFilterables().Count();
+            const auto start = Clock::now();
+            container->SetSelectedTheme(theme);
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            removals = before - filters->GetFilterables().Count();
+            engine::Log::clearCaptured();
+        }
+        std::sort(times.begin(), times.end());
+        themeSwitch = times[times.size() / 2];
     }
     std::filesystem::remove_all(device);
     const double ratio = best / kFrameMs;
@@ -120,5 +148,7 @@ int main() {
                 "frame %.3f ms)\n",
                 ratio, best, markers, clusters, kFrameMs);
     if (ratio > kTarget) std::printf("  above the target of %.2f of a frame\n", kTarget);
+    std::printf("figure map-theme-switch-vs-frame ratio %.3f (ours %.3f ms for %zu removals, frame %.3f ms)\n",
+                themeSwitch / kFrameMs, themeSwitch, removals, kFrameMs);
     return 0;
 }

@@ -128,6 +128,41 @@ TEST_F(PhysicsWorldTest, ACollidersEndTellsOnlyTheSideStillActive) {
     }
 }
 
+TEST_F(PhysicsWorldTest, CollidersThatGoOneAfterAnotherEndOnlyTheirOwnContacts) {
+    // Four triggers all touching each other: six contacts. Colliders going between steps and
+    // right after each other end exactly their own contacts, each told once to the side left.
+    std::vector<Collider*> all;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        all.push_back(make<BoxCollider>(name, {0.1f * static_cast<float>(all.size()), 0, 0}, true));
+    }
+    engine.step();
+    take();
+    PhysicsWorld& world = PhysicsWorld::of(engine);
+    ASSERT_EQ(world.contactCount(), 6u);
+
+    all[1]->setEnabled(false);
+    EXPECT_EQ(take(), (Lines{"a>b:exit", "c>b:exit", "d>b:exit"}));
+    EXPECT_EQ(world.contactCount(), 3u);
+    all[2]->setEnabled(false);  // no step between: c's contact with b is gone already
+    EXPECT_EQ(take(), (Lines{"a>c:exit", "d>c:exit"}));
+    EXPECT_EQ(world.contactCount(), 1u);
+    engine.step();
+    EXPECT_TRUE(take().empty());
+
+    // One back and one new, then gone again: the contacts found by the later step end.
+    all[1]->setEnabled(true);
+    make<BoxCollider>("e", {0.35f, 0, 0}, true);
+    engine.step();
+    EXPECT_EQ(world.contactCount(), 6u);
+    take();
+    all[0]->setEnabled(false);
+    EXPECT_EQ(take(), (Lines{"b>a:exit", "d>a:exit", "e>a:exit"}));
+    EXPECT_EQ(world.contactCount(), 3u);
+    all[3]->setEnabled(false);
+    EXPECT_EQ(take(), (Lines{"b>d:exit", "e>d:exit"}));
+    EXPECT_EQ(world.contactCount(), 1u);
+}
+
 TEST_F(PhysicsWorldTest, ListenersMayEndCollidersWhileContactsAreTold) {
     // a's enter destroys c, whose contacts with a and b were found in the same step: c is
     // told nothing more, a hears the exit of what it heard, b never hears of c.
