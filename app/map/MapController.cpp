@@ -40,6 +40,7 @@ const glm::vec3 kMarkerScale(MapController::MARKER_SCALE);
 // Start ---------------------------------------------------------------------------------
 
 void MapController::start() {
+    ++markerGeneration_;
     m_PinnableMarkerMaping.clear();
     index_.clear();
     _spawnedObjects.clear();
@@ -321,11 +322,13 @@ void MapController::place(const Entry& e) {
 }
 
 void MapController::add(std::shared_ptr<const IPinnable> p, engine::GameObject* marker, engine::Component* component) {
+    ++markerGeneration_;
     index_[p.get()] = m_PinnableMarkerMaping.size();
     m_PinnableMarkerMaping.push_back(Entry{std::move(p), engine::Ref<engine::Component>(component), marker, component != nullptr});
 }
 
 void MapController::removeMarker(const engine::GameObject* marker) {
+    ++markerGeneration_;
     std::erase_if(m_PinnableMarkerMaping, [marker](const Entry& e) { return e.marker.get() == marker; });
     index_.clear();
     for (std::size_t i = 0; i < m_PinnableMarkerMaping.size(); ++i) index_[m_PinnableMarkerMaping[i].pinnable.get()] = i;
@@ -478,41 +481,79 @@ void MapController::CollectionChanged(const IFilterableSource::FilterableCollect
     for (const auto& item : e.newItems) setActive(item, true);
     if (!m_QuonContainer) return;
 
-    // One pass over the container's routes gives the starting points getAllStartingPoints()
-    // hands out, in its order, and each group's point as startingPointOf() finds it: routes
-    // sharing a startingpoint_id show the point of the first of them that has one, a route
-    // without an id its own. A theme switch sends one change per route, so this stays one
-    // pass over the routes that copies none of them.
-    std::unordered_map<int, const Startingpoint*> groupPoints;
-    std::unordered_set<const RouteObject*> inContainer;
-    std::vector<const Startingpoint*> points;
+    IFilterableSource* source = filterSource();
+    if (!shown_.counted || shown_.container != m_QuonContainer.get() || shown_.app != m_QuonContainer->serverApp.get() ||
+        shown_.source != source || shown_.markers != markerGeneration_) {
+        showListedStartingPoints(source);
+        return;
+    }
+    // Only the points of the routes that left or came can change; removals first, as a
+    // Replace may list the same item in both.
+    auto show = [this](const Startingpoint* sp, bool on) {
+        if (engine::GameObject* marker = markerOf(sp)) marker->setActive(on);
+    };
+    for (const auto& item : e.oldItems) {
+        const Startingpoint* sp = item ? shown_.pointOf(*item) : nullptr;
+        if (!sp) continue;
+        const auto listed = shown_.listed.find(sp);
+        if (listed == shown_.listed.end()) {
+            // Out of step with the list: count afresh.
+            showListedStartingPoints(source);
+            return;
+        }
+        if (--listed->second == 0) {
+            shown_.listed.erase(listed);
+            show(sp, false);
+        }
+    }
+    for (const auto& item : e.newItems) {
+        const Startingpoint* sp = item ? shown_.pointOf(*item) : nullptr;
+        if (sp && ++shown_.listed[sp] == 1) show(sp, true);
+    }
+    // A listener that changes the list while it is being told delivers the changes out of
+    // order; the count tells, and the points are counted afresh from the list as it is.
+    shown_.items = shown_.items + e.newItems.size() - std::min(shown_.items, e.oldItems.size());
+    if (shown_.items != (source ? source->GetFilterables().Count() : 0)) showListedStartingPoints(source);
+}
+
+const Startingpoint* MapController::ShownPoints::pointOf(const IFilterable& item) const {
+    const auto* route = dynamic_cast<const RouteObject*>(&item);
+    if (!route) return nullptr;
+    if (route->route.startingpoint_id != 0) {
+        const auto found = groupPoints.find(route->route.startingpoint_id);
+        return found != groupPoints.end() ? found->second : nullptr;
+    }
+    return route->route.hasStartingpoint && inContainer.count(route) != 0 ? &route->route.startingpoint : nullptr;
+}
+
+void MapController::showListedStartingPoints(IFilterableSource* source) {
+    shown_ = ShownPoints{};
+    shown_.container = m_QuonContainer.get();
+    shown_.app = m_QuonContainer->serverApp.get();
+    shown_.source = source;
+    shown_.markers = markerGeneration_;
+    shown_.counted = true;
+    // One pass over the container's routes, as getAllStartingPoints() makes its list.
     for (const Theme& theme : m_QuonContainer->getThemes()) {
         for (const RouteObject& r : theme.routes) {
-            inContainer.insert(&r);
+            shown_.inContainer.insert(&r);
             if (!r.route.hasStartingpoint) continue;
-            if (r.route.startingpoint_id == 0 || groupPoints.try_emplace(r.route.startingpoint_id, &r.route.startingpoint).second) {
-                points.push_back(&r.route.startingpoint);
+            if (r.route.startingpoint_id == 0 || shown_.groupPoints.try_emplace(r.route.startingpoint_id, &r.route.startingpoint).second) {
+                shown_.points.push_back(&r.route.startingpoint);
             }
         }
     }
-    std::unordered_set<const Startingpoint*> visible;
-    if (IFilterableSource* source = filterSource()) {
+    if (source) {
         for (const auto& item : source->GetFilterables()) {
-            const auto* route = dynamic_cast<const RouteObject*>(item.get());
-            if (!route) continue;
-            if (route->route.startingpoint_id != 0) {
-                const auto found = groupPoints.find(route->route.startingpoint_id);
-                if (found != groupPoints.end()) visible.insert(found->second);
-            } else if (route->route.hasStartingpoint && inContainer.count(route) != 0) {
-                visible.insert(&route->route.startingpoint);
-            }
+            if (const Startingpoint* sp = item ? shown_.pointOf(*item) : nullptr) ++shown_.listed[sp];
         }
+        shown_.items = source->GetFilterables().Count();
     }
-    for (const Startingpoint* sp : points) {
+    for (const Startingpoint* sp : shown_.points) {
         // Starting points without a marker (before the overview, after a refill) are skipped.
         engine::GameObject* marker = markerOf(sp);
         if (!marker) continue;
-        marker->setActive(visible.count(sp) != 0);
+        marker->setActive(shown_.listed.count(sp) != 0);
     }
 }
 

@@ -300,6 +300,15 @@ TEST_F(MapControllerTest, TheFilterShowsOnlyTheStartingPointsOfItsRoutes) {
     filter->items.Add(appPoi);
     EXPECT_TRUE(map->_spawnedRetailerObjects[0]->activeSelf());
 
+    // A shared starting point shows while any of its routes is listed, one change at a time.
+    filter->items.Remove(routes[0]);
+    EXPECT_EQ(activeMarkers(map->_spawnedObjects).size(), 1u) << "routes[1] still shows the shared point";
+    filter->items.Remove(routes[1]);
+    EXPECT_TRUE(activeMarkers(map->_spawnedObjects).empty());
+    filter->items.AddRange(std::vector<std::shared_ptr<IFilterable>>{routes[2], routes[0]});
+    EXPECT_EQ(activeMarkers(map->_spawnedObjects).size(), 2u);
+    filter->items.Remove(routes[2]);
+
     // After a refill of the container its new starting points have no markers: skipped.
     container->fromQuonApp(std::make_shared<QuonApp>(*app));
     filter->items.Clear();
