@@ -4,8 +4,6 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "app/map/MarkerCollisionResponder.h"
 #include "app/route/records/RouteObject.h"
@@ -518,12 +516,7 @@ void MapController::CollectionChanged(const IFilterableSource::FilterableCollect
 
 const Startingpoint* MapController::ShownPoints::pointOf(const IFilterable& item) const {
     const auto* route = dynamic_cast<const RouteObject*>(&item);
-    if (!route) return nullptr;
-    if (route->route.startingpoint_id != 0) {
-        const auto found = groupPoints.find(route->route.startingpoint_id);
-        return found != groupPoints.end() ? found->second : nullptr;
-    }
-    return route->route.hasStartingpoint && inContainer.count(route) != 0 ? &route->route.startingpoint : nullptr;
+    return route ? groups.of(*route) : nullptr;
 }
 
 void MapController::showListedStartingPoints(IFilterableSource* source) {
@@ -533,23 +526,14 @@ void MapController::showListedStartingPoints(IFilterableSource* source) {
     shown_.source = source;
     shown_.markers = markerGeneration_;
     shown_.counted = true;
-    // One pass over the container's routes, as getAllStartingPoints() makes its list.
-    for (const Theme& theme : m_QuonContainer->getThemes()) {
-        for (const RouteObject& r : theme.routes) {
-            shown_.inContainer.insert(&r);
-            if (!r.route.hasStartingpoint) continue;
-            if (r.route.startingpoint_id == 0 || shown_.groupPoints.try_emplace(r.route.startingpoint_id, &r.route.startingpoint).second) {
-                shown_.points.push_back(&r.route.startingpoint);
-            }
-        }
-    }
+    shown_.groups = m_QuonContainer->startingPointIndex();
     if (source) {
         for (const auto& item : source->GetFilterables()) {
             if (const Startingpoint* sp = item ? shown_.pointOf(*item) : nullptr) ++shown_.listed[sp];
         }
         shown_.items = source->GetFilterables().Count();
     }
-    for (const Startingpoint* sp : shown_.points) {
+    for (const Startingpoint* sp : shown_.groups.points) {
         // Starting points without a marker (before the overview, after a refill) are skipped.
         engine::GameObject* marker = markerOf(sp);
         if (!marker) continue;

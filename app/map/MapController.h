@@ -6,13 +6,13 @@
 #include <string_view>
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "app/map/IFilterableSource.h"
 #include "app/map/IPinnableToggleTarget.h"
 #include "app/route/records/IPinnable.h"
 #include "app/shared/GameEvent.h"
+#include "app/state/QuonContainer.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
@@ -28,9 +28,6 @@ namespace engine {
 class Camera;
 }  // namespace engine
 
-class QuonContainer;
-class RouteObject;
-class Startingpoint;
 
 // The map screen's component, on the map object next to its MapView. In global mode it shows
 // a marker per starting point, retailer and app POI under globalMarkersParent; in route mode
@@ -146,11 +143,9 @@ private:
     int runningAnimations_ = 0;
 
     // The starting points the filter's routes show, kept from one filter change to the next
-    // (a theme switch sends one change per route that leaves): each shared id's point (that of
-    // the first route with the id that has one, as QuonContainer::startingPointOf finds it),
-    // the container's routes, the points in getAllStartingPoints() order, and how many listed
-    // routes show each point. Counted afresh when the container, its app, the filter or the
-    // markers changed since.
+    // (a theme switch sends one change per route that leaves): the container's groups and how
+    // many listed routes show each point. Counted afresh when the container, its app, the
+    // filter or the markers changed since.
     struct ShownPoints {
         const void* container = nullptr;
         const void* app = nullptr;
@@ -158,9 +153,7 @@ private:
         std::uint64_t markers = 0;
         bool counted = false;
         std::size_t items = 0;  // in the list, as the changes told
-        std::unordered_map<int, const Startingpoint*> groupPoints;
-        std::unordered_set<const RouteObject*> inContainer;
-        std::vector<const Startingpoint*> points;
+        QuonContainer::StartingPointIndex groups;
         std::unordered_map<const Startingpoint*, int> listed;
         // The point a listed item shows; none for what is no route or has no point.
         const Startingpoint* pointOf(const IFilterable& item) const;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -105,34 +104,44 @@ void QuonContainer::SetSelectedTheme(std::string_view themeName) {
     selectedRoutes->AddRange(shown);
 }
 
+QuonContainer::StartingPointIndex QuonContainer::startingPointIndex() const {
+    StartingPointIndex index;
+    for (Theme& theme : serverApp->themes) {
+        for (RouteObject& r : theme.routes) {
+            if (!r.route.hasStartingpoint) continue;
+            const int id = r.route.startingpoint_id;
+            Startingpoint* point = &r.route.startingpoint;
+            if (id == 0) {
+                index.own.emplace(&r, point);
+            } else if (!index.byId.try_emplace(id, point).second) {
+                continue;
+            }
+            index.points.push_back(point);
+        }
+    }
+    return index;
+}
+
+Startingpoint* QuonContainer::StartingPointIndex::of(const RouteObject& route) const {
+    if (route.route.startingpoint_id != 0) {
+        const auto found = byId.find(route.route.startingpoint_id);
+        return found != byId.end() ? found->second : nullptr;
+    }
+    const auto found = own.find(&route);
+    return found != own.end() ? found->second : nullptr;
+}
+
 std::vector<std::shared_ptr<Startingpoint>> QuonContainer::getAllStartingPoints() const {
     std::vector<std::shared_ptr<Startingpoint>> points;
-    std::set<int> sharedIds;
-    for (const auto& r : getAllRoutes()) {
-        if (!r->route.hasStartingpoint) continue;
-        const int id = r->route.startingpoint_id;
-        if (id != 0 && !sharedIds.insert(id).second) continue;
-        points.emplace_back(serverApp, &r->route.startingpoint);
-    }
+    for (Startingpoint* point : startingPointIndex().points) points.emplace_back(serverApp, point);
     return points;
 }
 
 std::shared_ptr<Startingpoint> QuonContainer::startingPointOf(const RouteObject& route) const {
-    if (route.route.startingpoint_id == 0) {
-        if (!route.route.hasStartingpoint) return nullptr;
-        // The route's own point, as getAllStartingPoints() hands it out; a route of an
-        // earlier filling gets a copy.
-        for (const auto& r : getAllRoutes()) {
-            if (r.get() == &route) return {serverApp, &r->route.startingpoint};
-        }
-        return std::make_shared<Startingpoint>(route.route.startingpoint);
-    }
-    for (const auto& r : getAllRoutes()) {
-        if (r->route.startingpoint_id == route.route.startingpoint_id && r->route.hasStartingpoint) {
-            return {serverApp, &r->route.startingpoint};
-        }
-    }
-    return nullptr;
+    if (Startingpoint* point = startingPointIndex().of(route)) return {serverApp, point};
+    // A route of an earlier filling with a point of its own gets a copy.
+    if (route.route.startingpoint_id != 0 || !route.route.hasStartingpoint) return nullptr;
+    return std::make_shared<Startingpoint>(route.route.startingpoint);
 }
 
 std::vector<QuonContainer::RouteRef> QuonContainer::routesWithStartingpoint(const Startingpoint& sp) const {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/route/records/AppLanguage.h"
@@ -113,6 +114,19 @@ public:
     std::vector<std::shared_ptr<Startingpoint>> getAllStartingPoints() const;
     // The starting point of the route's group; null when it has none.
     std::shared_ptr<Startingpoint> startingPointOf(const RouteObject& route) const;
+    // The groups of one pass over the routes, for looking up the points of many routes: the
+    // points of getAllStartingPoints() in its order, the point of each shared id, and the own
+    // point of each route without an id. Points into the app: valid while the container keeps
+    // its app and the app its routes.
+    struct StartingPointIndex {
+        std::vector<Startingpoint*> points;
+        std::unordered_map<int, Startingpoint*> byId;
+        std::unordered_map<const RouteObject*, Startingpoint*> own;
+        // The point startingPointOf() hands out for the route; null where it has none (or is
+        // a route of another filling, for which startingPointOf() makes a copy).
+        Startingpoint* of(const RouteObject& route) const;
+    };
+    StartingPointIndex startingPointIndex() const;
     // The routes of sp's group, in getAllRoutes() order: every route whose startingpoint_id
     // is sp.id, or for a derived point the route it was derived from.
     std::vector<RouteRef> routesWithStartingpoint(const Startingpoint& sp) const;

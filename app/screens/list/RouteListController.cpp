@@ -72,17 +72,12 @@ const Startingpoint* RouteListController::startingPointOf(const RouteObject& rou
     // Routes that share a starting point id share the point of the first of them that has
     // one (the server gives it to the first only).
     if (groupPointsOf_ != container->serverApp) {
-        groupPoints_.clear();
+        groupPoints_ = container->startingPointIndex();
         groupPointsOf_ = container->serverApp;
-        for (const auto& r : container->getAllRoutes()) {
-            if (r->route.startingpoint_id != 0 && r->route.hasStartingpoint) {
-                groupPoints_.try_emplace(r->route.startingpoint_id, &r->route.startingpoint);
-            }
-        }
     }
     if (route.route.startingpoint_id != 0) {
-        auto at = groupPoints_.find(route.route.startingpoint_id);
-        if (at != groupPoints_.end()) return at->second;
+        auto at = groupPoints_.byId.find(route.route.startingpoint_id);
+        if (at != groupPoints_.byId.end()) return at->second;
     }
     // A point derived from the route's first POI, or an id that matches none.
     return route.route.hasStartingpoint ? &route.route.startingpoint : nullptr;

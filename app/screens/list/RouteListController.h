@@ -87,7 +87,7 @@ private:
     // The key of each entry of m_ListItems, in the same order, and where each key's entry is.
     std::vector<FilterableKey> keys_;
     std::unordered_map<FilterableKey, std::size_t, FilterableKey::Hash> entryIndex_;
-    std::unordered_map<int, const Startingpoint*> groupPoints_;
+    QuonContainer::StartingPointIndex groupPoints_;
     std::shared_ptr<QuonApp> groupPointsOf_;  // the record groupPoints_ point into
     bool started_ = false;
     bool reorderPending_ = false;
