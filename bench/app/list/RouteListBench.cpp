@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include <unistd.h>
 
 #include "app/route/records/QuonApp.h"
+#include "bench/app/GeneratedApp.h"
 #include "app/scenes/RootScene.h"
 #include "app/scenes/RouteListLayer.h"
 #include "app/screens/list/RouteListController.h"
@@ -26,7 +26,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "platform/map/LocationProviders.h"
-#include "tools/sample-server/lib/SampleContent.h"
 
 namespace {
 
@@ -36,42 +35,6 @@ constexpr int kThemes = 50;
 constexpr int kRoutesPerTheme = 40;
 constexpr int kRounds = 41;
 constexpr double kFrameMs = 1000.0 / 60.0;
-
-// A text of the generated app: plain, or per language.
-template <class Json>
-std::string text(const Json& value) {
-    return value.is_string() ? value.template get<std::string>() : value["nl"].template get<std::string>();
-}
-
-// The generated app's themes, routes and starting points as the start-up leaves them.
-std::shared_ptr<QuonApp> largeApp() {
-    const auto content = sampleserver::SampleContent::generated(kThemes, kRoutesPerTheme);
-    const auto& doc = content.document();
-    auto app = std::make_shared<QuonApp>();
-    std::map<int, Startingpoint> points;
-    for (const auto& sp : doc["startingpoints"]) {
-        const int id = sp["id"].get<int>();
-        points[id] = Startingpoint(id, sp["startingpoint"]["latitude"].get<float>(), sp["startingpoint"]["longitude"].get<float>());
-    }
-    for (const auto& t : doc["themes"]) {
-        Theme theme;
-        theme.id = t["id"].get<int>();
-        theme.theme.name = text(t["theme"]["name"]);
-        for (const auto& r : t["routes"]) {
-            RouteObject route;
-            route.id = r["id"].get<int>();
-            route.theme_id = theme.id;
-            route.name = text(r["route"]["name"]);
-            route.route.status = 1;
-            route.route.routetype = r["route"]["routetype"].get<int>();
-            route.route.startingpoint_id = r["route"]["startingpoint_id"].get<int>();
-            if (auto at = points.find(route.route.startingpoint_id); at != points.end()) route.route.setStartingpoint(at->second);
-            theme.routes.push_back(std::move(route));
-        }
-        app->themes.push_back(std::move(theme));
-    }
-    return app;
-}
 
 double medianMs(std::vector<double> times) {
     std::sort(times.begin(), times.end());
@@ -103,7 +66,7 @@ int main() {
         engine.useFixedClock(1.0 / 60.0);
         auto container = std::make_shared<QuonContainer>(std::string(RootScene::CONTAINER));
         engine.resources().add(std::string(RootScene::CONTAINER), container);
-        container->fromQuonApp(largeApp());
+        container->fromQuonApp(benchapp::generatedApp(kThemes, kRoutesPerTheme));
         RouteListController* list = nullptr;
         {
             auto batch = engine.beginAwakeBatch();

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "app/map/MapController.h"
 #include "app/map/MarkerClusterHost.h"
 #include "app/route/records/QuonApp.h"
+#include "bench/app/GeneratedApp.h"
 #include "app/scenes/RootScene.h"
 #include "app/scenes/ZoomableMapScene.h"
 #include "app/state/QuonContainer.h"
@@ -29,7 +29,6 @@
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/map/MapView.h"
-#include "tools/sample-server/lib/SampleContent.h"
 
 namespace {
 
@@ -41,37 +40,6 @@ constexpr int kRounds = 200;
 constexpr int kSwitchRounds = 5;
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr double kTarget = 0.25;
-
-// The generated app's themes, routes and starting points as the start-up leaves them.
-std::shared_ptr<QuonApp> largeApp() {
-    const auto content = sampleserver::SampleContent::generated(kThemes, kRoutesPerTheme);
-    const auto& doc = content.document();
-    auto app = std::make_shared<QuonApp>();
-    app->max_zoom = doc["app"]["max_zoom"].get<int>();
-    app->min_zoom = doc["app"]["min_zoom"].get<int>();
-    std::map<int, Startingpoint> points;
-    for (const auto& sp : doc["startingpoints"]) {
-        const int id = sp["id"].get<int>();
-        points[id] = Startingpoint(id, sp["startingpoint"]["latitude"].get<float>(), sp["startingpoint"]["longitude"].get<float>());
-    }
-    for (const auto& t : doc["themes"]) {
-        Theme theme;
-        theme.id = t["id"].get<int>();
-        const auto& name = t["theme"]["name"];
-        theme.theme.name = name.is_string() ? name.get<std::string>() : name["nl"].get<std::string>();
-        for (const auto& r : t["routes"]) {
-            RouteObject route;
-            route.id = r["id"].get<int>();
-            route.theme_id = theme.id;
-            route.route.status = 1;
-            route.route.startingpoint_id = r["route"]["startingpoint_id"].get<int>();
-            route.route.setStartingpoint(points.at(route.route.startingpoint_id));
-            theme.routes.push_back(std::move(route));
-        }
-        app->themes.push_back(std::move(theme));
-    }
-    return app;
-}
 
 }  // namespace
 
@@ -86,7 +54,7 @@ int main() {
         engine.useFixedClock(1.0 / 60.0);
         auto container = std::make_shared<QuonContainer>(std::string(RootScene::CONTAINER));
         engine.resources().add(std::string(RootScene::CONTAINER), container);
-        container->fromQuonApp(largeApp());
+        container->fromQuonApp(benchapp::generatedApp(kThemes, kRoutesPerTheme));
         ZoomableMapScene::registerWith(engine.scenes());
         engine.scenes().loadAsync(std::string(ZoomableMapScene::NAME));
         MapController* map = nullptr;

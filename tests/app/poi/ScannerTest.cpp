@@ -32,6 +32,7 @@
 #include "networkingtoolkit/ProjectFacade.h"
 #include "platform/marker/MarkerBehaviour.h"
 #include "platform/marker/MarkerRuntime.h"
+#include "tests/app/startup/SampleProjectServer.h"
 #include "tests/support/TempDir.h"
 #include "tools/sample-server/lib/SampleServer.h"
 #include "utilities/GameEvent.h"
@@ -54,18 +55,13 @@ protected:
         ContentComponents::registerAll();
     }
     void startServer() {
-        auto options = sampleserver::ServerOptions::bundledSample();
-        options.log = [](const std::string&) {};
-        server = std::make_unique<sampleserver::SampleServer>(options);
         std::string error;
-        ASSERT_TRUE(server->start(0, &error)) << error;
-        auto& settings = engine::Settings::shared();
-        settings.setOverride(NT::Classes::ProjectApi::API_URL_SETTING, server->apiBaseUrl());
-        settings.setOverride(NT::Classes::ProjectApi::STORAGE_BASE_SETTING, server->storageBaseUrl());
+        server = apptest::startSampleProjectServer([](const std::string&) {}, error);
+        ASSERT_TRUE(server) << error;
     }
     void TearDown() override {
         running.reset();
-        server->stop();
+        if (server) server->stop();
         engine::Settings::shared().clear();
         engine::Log::setEcho(true);
     }

@@ -19,6 +19,7 @@
 #include "engine/settings/Settings.h"
 #include "networkingtoolkit/ProjectApi.h"
 #include "tests/support/TempDir.h"
+#include "tests/app/startup/SampleProjectServer.h"
 #include "tools/sample-server/lib/SampleServer.h"
 
 namespace {
@@ -42,18 +43,13 @@ protected:
     void SetUp() override {
         engine::Log::setEcho(false);
         engine::Log::clearCaptured();
-        auto options = sampleserver::ServerOptions::bundledSample();
-        options.log = [this](const std::string&) { ++requests; };
-        server = std::make_unique<sampleserver::SampleServer>(options);
         std::string error;
-        ASSERT_TRUE(server->start(0, &error)) << error;
-        auto& settings = engine::Settings::shared();
-        settings.setOverride(NT::Classes::ProjectApi::API_URL_SETTING, server->apiBaseUrl());
-        settings.setOverride(NT::Classes::ProjectApi::STORAGE_BASE_SETTING, server->storageBaseUrl());
+        server = apptest::startSampleProjectServer([this](const std::string&) { ++requests; }, error);
+        ASSERT_TRUE(server) << error;
     }
     void TearDown() override {
         engine.reset();
-        server->stop();
+        if (server) server->stop();
         engine::Settings::shared().clear();
         engine::Log::setEcho(true);
     }

@@ -4,33 +4,18 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "tests/support/TempDir.h"
 #include "tests/tools/quon/QuonProcess.h"
-#include "tools/sample-server/lib/SampleServer.h"
 
 using quontest::Outcome;
 
 namespace {
 
-class RoutesCommandTest : public testing::Test {
+class RoutesCommandTest : public quontest::SampleServerCommandTest {
 protected:
-    void SetUp() override {
-        auto options = sampleserver::ServerOptions::bundledSample();
-        options.log = [](const std::string&) {};
-        server = std::make_unique<sampleserver::SampleServer>(std::move(options));
-        std::string error;
-        ASSERT_TRUE(server->start(0, &error)) << error;
-    }
-    Outcome app(std::vector<std::string> args) {
-        std::vector<std::string> all = {"--api", server->routeBaseUrl(), "--device", (work / "device").string(),
-                                        "--set", "quon.timeout=60"};
-        all.insert(all.end(), args.begin(), args.end());
-        return quontest::quon(work, all);
-    }
+    RoutesCommandTest() : SampleServerCommandTest("quon-routes") {}
     nlohmann::json json(std::vector<std::string> args) {
         args.insert(args.begin(), "routes");
         args.push_back("--json");
@@ -47,9 +32,6 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-
-    testsupport::TempDir work{"quon-routes"};
-    std::unique_ptr<sampleserver::SampleServer> server;
 };
 
 TEST_F(RoutesCommandTest, TheListIsShownNearestFirstWithItsFiltersAndSearch) {
