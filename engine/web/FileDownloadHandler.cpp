@@ -95,19 +95,31 @@ DownloadHandler::Start FileDownloadHandler::start(const std::string&, std::strin
 bool FileDownloadHandler::openPart(std::string& error) {
     if (file_ != nullptr) return true;
     file_ = std::fopen(part_.c_str(), "wbx");
-    if (file_ != nullptr) return true;
+    if (file_ == nullptr) {
+        error = "Cannot write " + target_.string() + ": " + std::strerror(errno);
+        part_.clear();
+        held_.clear();
+        return false;
+    }
+    const std::string held = std::move(held_);
+    held_.clear();
+    held_.shrink_to_fit();
+    return write(held, error);
+}
+
+bool FileDownloadHandler::write(std::string_view bytes, std::string& error) {
+    if (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
     error = "Cannot write " + target_.string() + ": " + std::strerror(errno);
-    part_.clear();
     return false;
 }
 
 bool FileDownloadHandler::receive(std::string_view bytes, std::string& error) {
-    if (part_.empty() || !openPart(error)) return false;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-        error = "Cannot write " + target_.string() + ": " + std::strerror(errno);
-        return false;
+    if (part_.empty()) return false;
+    if (file_ == nullptr && held_.size() + bytes.size() <= IN_MEMORY_BYTES) {
+        held_.append(bytes);
+        return true;
     }
-    return true;
+    return openPart(error) && write(bytes, error);
 }
 
 bool FileDownloadHandler::finish(std::string& error) {
@@ -121,7 +133,7 @@ bool FileDownloadHandler::settle(Commit& commit, std::string& error) {
         error = "Nothing was written to " + target_.string();
         return false;
     }
-    // An empty body has written nothing yet: it is an empty file.
+    // A small body (an empty one too) is still in memory: its file is made here.
     if (!openPart(error)) return false;
     // On the disk before it takes the name: a power loss must not leave an empty or
     // partial file under the final name.
@@ -149,8 +161,9 @@ bool FileDownloadHandler::settle(Commit& commit, std::string& error) {
 }
 
 void FileDownloadHandler::discard() {
+    held_.clear();
     if (file_ == nullptr) {
-        // Nothing arrived, so no temporary file was made.
+        // No temporary file was made.
         part_.clear();
         return;
     }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "engine/web/DownloadHandler.h"
 
@@ -18,10 +20,15 @@ namespace engine {
 // Temporary files live in the device's partial-downloads folder (outside the folder that
 // mirrors URL paths, so no URL can name one), each under a name of its own:
 // "<pid>-<n>.part". Those a killed process left behind are removed by the next handler that
-// starts there. A temporary file is made when the first bytes arrive (or, for an empty
-// body, when it settles), so transfers still waiting for a connection hold no open file.
+// starts there. The first bytes of a body are held in memory (up to IN_MEMORY_BYTES), and
+// the temporary file is made only once more arrive, or else when the transfer settles: so
+// transfers still waiting for a connection hold no open file, and small files are created,
+// written and named on the settling thread, never on the loop's (where making a file in a
+// folder that other files are being renamed out of can wait for the disk).
 class FileDownloadHandler : public DownloadHandler {
 public:
+    static constexpr std::size_t IN_MEMORY_BYTES = 64 * 1024;
+
     // partFolder empty: the running engine's partial-downloads folder.
     explicit FileDownloadHandler(std::filesystem::path target, std::filesystem::path partFolder = {});
     ~FileDownloadHandler() override;
@@ -37,22 +44,25 @@ public:
     std::size_t receiveBufferSize() const override { return 512 * 1024; }
 
     const std::filesystem::path& target() const { return target_; }
-    // The temporary file of the transfer under way (made once bytes arrive); empty before
-    // start() and after it ended.
+    // The temporary file of the transfer under way (made once more than IN_MEMORY_BYTES have
+    // arrived, or when it settles); empty before start() and after it ended.
     const std::filesystem::path& partFile() const { return part_; }
 
     // Removes the temporary files of processes that no longer run from the folder.
     static void removeStaleParts(const std::filesystem::path& partFolder);
 
 private:
-    // Makes the temporary file unless it is there; false (with error) when it cannot be.
+    // Makes the temporary file unless it is there and writes the bytes held in memory to
+    // it; false (with error) when it cannot be.
     bool openPart(std::string& error);
+    bool write(std::string_view bytes, std::string& error);
     void close();
 
     std::filesystem::path target_;
     std::filesystem::path partFolder_;
     std::filesystem::path part_;
     std::FILE* file_ = nullptr;
+    std::string held_;  // the body so far, while no temporary file has been made
     bool settled_ = false;
 };
 

@@ -124,31 +124,41 @@ TEST_F(WebTest, AFailedFileDownloadLeavesNothingUnderTheTargetName) {
 }
 
 TEST_F(WebTest, AbortStopsAtOnceAndRemovesThePartialFile) {
-    served.write("stalling.bin", std::string(200000, 's'));
-    server.route("GET", "/stall", Reply{.file = "stalling.bin", .fault = Fault::Stall});
-    const auto target = device / "files" / "stall.bin";
-    auto request = WebRequest::get(server.url("/stall"));
-    request->setDownloadHandler(std::make_unique<FileDownloadHandler>(target));
-    int calls = 0;
-    request->completed.addListener([&] { ++calls; });
-    request->send();
-    const auto part = request->downloadHandlerAs<FileDownloadHandler>()->partFile();
-    EXPECT_EQ(part.parent_path(), device / "partial") << "no URL path can name a temporary file";
-    ASSERT_TRUE(engine->runUntil([&] { return request->downloadedBytes() >= 100000; }, 20.0));
-    EXPECT_FALSE(request->isDone());
-    EXPECT_TRUE(std::filesystem::exists(part)) << "bytes are written as they arrive";
-    EXPECT_FALSE(std::filesystem::exists(target));
+    // The server sends half of each body and stalls. A small body is held in memory until it
+    // settles; a larger one is written to its temporary file as it arrives.
+    struct Case {
+        std::size_t size;
+        bool fileWhileRunning;
+    };
+    for (const Case& c : {Case{200000, true}, Case{FileDownloadHandler::IN_MEMORY_BYTES, false}}) {
+        SCOPED_TRACE(c.size);
+        const std::string name = "stalling-" + std::to_string(c.size) + ".bin";
+        served.write(name, std::string(c.size, 's'));
+        server.route("GET", "/" + name, Reply{.file = name, .fault = Fault::Stall});
+        const auto target = device / "files" / name;
+        auto request = WebRequest::get(server.url("/" + name));
+        request->setDownloadHandler(std::make_unique<FileDownloadHandler>(target));
+        int calls = 0;
+        request->completed.addListener([&] { ++calls; });
+        request->send();
+        const auto part = request->downloadHandlerAs<FileDownloadHandler>()->partFile();
+        EXPECT_EQ(part.parent_path(), device / "partial") << "no URL path can name a temporary file";
+        ASSERT_TRUE(engine->runUntil([&] { return request->downloadedBytes() >= c.size / 2; }, 20.0));
+        EXPECT_FALSE(request->isDone());
+        EXPECT_EQ(std::filesystem::exists(part), c.fileWhileRunning);
+        EXPECT_FALSE(std::filesystem::exists(target));
 
-    request->abort();
-    EXPECT_TRUE(request->isDone());
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(request->result(), WebRequestResult::ConnectionError);
-    EXPECT_EQ(request->error(), "Request aborted");
-    EXPECT_FALSE(std::filesystem::exists(part));
-    EXPECT_FALSE(std::filesystem::exists(target));
-    engine->step(3);
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(request->error(), "Request aborted");
+        request->abort();
+        EXPECT_TRUE(request->isDone());
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(request->result(), WebRequestResult::ConnectionError);
+        EXPECT_EQ(request->error(), "Request aborted");
+        EXPECT_TRUE(noPartialDownloads());
+        EXPECT_FALSE(std::filesystem::exists(target));
+        engine->step(3);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(request->error(), "Request aborted");
+    }
 }
 
 TEST_F(WebTest, DisposingARunningFileDownloadRemovesThePartialFile) {
