@@ -340,24 +340,14 @@ void WebRequest::finalize() {
         error_ = handlerError_;
         if (result_ != WebRequestResult::Success && handler_) handler_->discard();
     } else {
-        long code = 0;
-        curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_RESPONSE_CODE, &code);
-        responseCode_ = code;
-        publishProgress();
-        responseHeaders_ = std::move(incomingHeaders_);
+        takeReply();
         const auto transfer = static_cast<CURLcode>(transferCode_);
         std::string error;
         if (transfer == CURLE_OK) {
-            if (isFile_ && responseCode_ == 0) responseCode_ = 200;
             if (responseCode_ >= 400) {
                 result_ = WebRequestResult::ProtocolError;
                 error_ = statusLine_.empty() ? "HTTP " + std::to_string(responseCode_) : statusLine_;
                 if (handler_) handler_->discard();
-            } else if (handler_ && handler_->settles()) {
-                releaseTransfer();
-                stage_ = Stage::Settling;
-                manager_->settle(self);
-                return;
             } else if (handler_ && !handler_->finish(error)) {
                 result_ = WebRequestResult::DataProcessingError;
                 error_ = error;
@@ -377,6 +367,29 @@ void WebRequest::finalize() {
     }
     stage_ = Stage::Done;
     markDone();
+}
+
+long WebRequest::replyCode() const {
+    long code = 0;
+    curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_RESPONSE_CODE, &code);
+    return isFile_ && code == 0 && static_cast<CURLcode>(transferCode_) == CURLE_OK ? 200 : code;
+}
+
+void WebRequest::takeReply() {
+    responseCode_ = replyCode();
+    publishProgress();
+    responseHeaders_ = std::move(incomingHeaders_);
+}
+
+bool WebRequest::settleAtOnce() {
+    if (endedEarly_ || static_cast<CURLcode>(transferCode_) != CURLE_OK || !handler_ || !handler_->settles() ||
+        replyCode() >= 400)
+        return false;
+    takeReply();
+    releaseTransfer();
+    stage_ = Stage::Settling;
+    manager_->settle(shared_from_this());
+    return true;
 }
 
 void WebRequest::endSettled(bool settled, std::string error) {

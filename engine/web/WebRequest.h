@@ -96,6 +96,13 @@ private:
     void endEarly(WebRequestResult result, std::string error);
     void publishProgress();
     void finalize();
+    // The transfer's status code (a local file read whole counts as 200).
+    long replyCode() const;
+    // Takes over the status, the byte counters and the headers once the transfer ended.
+    void takeReply();
+    // A transfer that ended well and whose target settles starts settling as soon as it ended
+    // (false: it waits for finalize() at the next frame).
+    bool settleAtOnce();
     // The target has settled (or failed to): the request ends now.
     void endSettled(bool settled, std::string error);
     void releaseTransfer();

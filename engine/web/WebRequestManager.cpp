@@ -245,8 +245,10 @@ void WebRequestManager::takeEnded() {
         curl_multi_remove_handle(multi, message->easy_handle);
         raw->inMultiplexer_ = false;
         release(raw->hostKey_);
-        ended_.push_back(std::move(found->second));
+        auto request = std::move(found->second);
         running_.erase(found);
+        // A body bound for the disk starts settling now rather than at the next frame.
+        if (!request->settleAtOnce()) ended_.push_back(std::move(request));
     }
 }
 

@@ -36,11 +36,13 @@ class WorkerPool;
 // library's own queue does not keep that order) and hold no transfer buffers while they
 // wait. Over TLS, a server that speaks HTTP/2 carries a host's transfers on one connection.
 // Targets that put their bytes on the disk settle on a few worker threads of the manager
-// (a disk flush takes milliseconds, which the loop would otherwise wait for per file); their
-// requests complete in the order their transfers ended, at the first frame after they
-// settled (a loop that never waits in the manager, as on a fixed clock, waits for them at
-// the next frame, so a file request takes the same frames every run). At shutdown, settling that has not begun is dropped and settling under way gives
-// no file its name: those requests stay undone, their temporary files removed.
+// (a disk flush takes milliseconds, which the loop would otherwise wait for per file), from
+// the moment their transfers ended; their requests complete in the order their transfers
+// ended, at the first frame after they settled (a loop that never waits in the manager, as
+// on a fixed clock, waits for them in the frame their transfers ended, so a file request
+// takes the same frames every run). At shutdown, settling that has not begun is dropped
+// and settling under way gives no file its name: those requests stay undone, their
+// temporary files removed.
 class WebRequestManager : public FramePump {
 public:
     static constexpr std::string_view MAX_HOST_CONNECTIONS_SETTING = "web.max_host_connections";
@@ -88,7 +90,8 @@ private:
     // Moves on the transfers whose sockets get ready within the timeout, and those whose timer is due.
     void service(std::chrono::nanoseconds timeout);
     // Takes the ended transfers out of the multiplexer at once, so the ones waiting behind the
-    // caps start now rather than at the next frame; they complete at the next frame.
+    // caps start now rather than at the next frame, and hands the file bodies to the settling
+    // workers; they complete at the next frame (file bodies once settled).
     void takeEnded();
 
     static int onSocket(void* easy, int socket, int what, void* self, void* socketData);
