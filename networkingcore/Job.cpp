@@ -7,7 +7,6 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <system_error>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -348,15 +347,7 @@ void Job::signRequests(const RequestList& list) {
 engine::Routine Job::downloadToFile(std::shared_ptr<Job> self, std::shared_ptr<WebRequest> request,
                                     std::filesystem::path file, std::shared_ptr<bool> succeeded) {
     *succeeded = false;
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) {
-        engine::Log::error("Cannot download " + Misc::Extensions::MaskedUrl(request->url()) + " to " + file.string() +
-                           ": " + ec.message());
-        self->m_OtherFaults = true;
-        self->completedHandler(request.get(), false);
-        co_return;
-    }
+    // The handler makes the file's folder, or fails the request naming the file.
     request->setDownloadHandler(std::make_unique<engine::FileDownloadHandler>(file));
     request->send();
     while (!request->isDone()) {

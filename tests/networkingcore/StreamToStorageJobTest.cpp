@@ -207,6 +207,21 @@ TEST_F(StreamToStorageTest, AFileTheServerDoesNotHaveFailsAloneAndTheOthersArriv
     }
 }
 
+TEST_F(StreamToStorageTest, AFileWhoseFolderCannotBeMadeFailsAloneNamingTheFile) {
+    const std::string good = serve("/good.bin", "0123456789");
+    const std::string blocked = serve("/blocked.bin", "abc");
+    device.write("files/blocker", "a file where a folder should be");
+    const auto target = files() / "blocker" / "blocked.bin";
+    const Outcome outcome = run({job({{target, at(blocked)}, {files() / "good.bin", at(good)}}, true)}, true);
+    EXPECT_FALSE(outcome.success);
+    EXPECT_FALSE(outcome.aborted);
+    EXPECT_EQ(FileSystem::readText(files() / "good.bin"), "0123456789");
+    EXPECT_TRUE(engine::Log::contains("Download failed: " + blocked + ": Cannot write " + target.string(),
+                                      engine::LogLevel::Error));
+    for (const auto& r : server.requests()) EXPECT_FALSE(r.method == "GET" && r.path == "/blocked.bin");
+    EXPECT_FALSE(partsUnderWay());
+}
+
 TEST_F(StreamToStorageTest, ABrokenConnectionCancelsTheOtherFilesAndKeepsTheirOldCopies) {
     failGet("/first.bin", 5000, Reply{.delay = 300ms, .fault = Fault::Drop});
     const std::string second = content(4'000'000, 's');
