@@ -101,9 +101,8 @@ bool FileDownloadHandler::openPart(std::string& error) {
         held_.clear();
         return false;
     }
-    const std::string held = std::move(held_);
-    held_.clear();
-    held_.shrink_to_fit();
+    std::string held;
+    held.swap(held_);
     return write(held, error);
 }
 
