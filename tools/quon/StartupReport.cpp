@@ -36,6 +36,8 @@ StartupReport StartupReport::fromContainer(QuonContainer& container,
     report.app_id = app.id;
     report.bundle_id = app.bundle_id;
     if (container.u) report.user = container.u->email;
+    // One pass over the routes for all their starting points.
+    const auto points = container.startingPointIndex();
     for (Theme& theme : container.getThemes()) {
         ReportTheme t{theme.id, theme.theme.name, {}};
         for (RouteObject& route : theme.routes) {
@@ -48,7 +50,7 @@ StartupReport StartupReport::fromContainer(QuonContainer& container,
             r.published = route.route.status == 1 || route.status == 1;
             // Routes that share a starting point have it on the first of them only.
             if (location) {
-                if (auto sp = container.startingPointOf(route)) {
+                if (const Startingpoint* sp = points.of(route)) {
                     const auto start = sp->GetLatitudeLongitude();
                     r.distance_m = GeoUtils::distanceInMeters(location->x, location->y, start.x, start.y);
                 }
