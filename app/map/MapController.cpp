@@ -480,7 +480,7 @@ void MapController::CollectionChanged(const IFilterableSource::FilterableCollect
     if (!m_QuonContainer) return;
 
     IFilterableSource* source = filterSource();
-    if (!shown_.counted || shown_.container != m_QuonContainer.get() || shown_.app != m_QuonContainer->serverApp.get() ||
+    if (shown_.container != m_QuonContainer.get() || shown_.app != m_QuonContainer->serverApp.get() ||
         shown_.source != source || shown_.markers != markerGeneration_) {
         showListedStartingPoints(source);
         return;
@@ -525,7 +525,6 @@ void MapController::showListedStartingPoints(IFilterableSource* source) {
     shown_.app = m_QuonContainer->serverApp.get();
     shown_.source = source;
     shown_.markers = markerGeneration_;
-    shown_.counted = true;
     shown_.groups = m_QuonContainer->startingPointIndex();
     if (source) {
         for (const auto& item : source->GetFilterables()) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -147,11 +147,10 @@ private:
     // many listed routes show each point. Counted afresh when the container, its app, the
     // filter or the markers changed since.
     struct ShownPoints {
-        const void* container = nullptr;
+        const void* container = nullptr;  // none until counted
         const void* app = nullptr;
         const void* source = nullptr;
         std::uint64_t markers = 0;
-        bool counted = false;
         std::size_t items = 0;  // in the list, as the changes told
         QuonContainer::StartingPointIndex groups;
         std::unordered_map<const Startingpoint*, int> listed;

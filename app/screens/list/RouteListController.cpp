@@ -75,11 +75,8 @@ const Startingpoint* RouteListController::startingPointOf(const RouteObject& rou
         groupPoints_ = container->startingPointIndex();
         groupPointsOf_ = container->serverApp;
     }
-    if (route.route.startingpoint_id != 0) {
-        auto at = groupPoints_.byId.find(route.route.startingpoint_id);
-        if (at != groupPoints_.byId.end()) return at->second;
-    }
-    // A point derived from the route's first POI, or an id that matches none.
+    if (const Startingpoint* point = groupPoints_.of(route)) return point;
+    // A route of another filling, or an id that matches none: its own point, if any.
     return route.route.hasStartingpoint ? &route.route.startingpoint : nullptr;
 }
 

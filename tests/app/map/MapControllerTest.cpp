@@ -308,6 +308,8 @@ TEST_F(MapControllerTest, TheFilterShowsOnlyTheStartingPointsOfItsRoutes) {
     filter->items.AddRange(std::vector<std::shared_ptr<IFilterable>>{routes[2], routes[0]});
     EXPECT_EQ(activeMarkers(map->_spawnedObjects).size(), 2u);
     filter->items.Remove(routes[2]);
+    ASSERT_EQ(activeMarkers(map->_spawnedObjects).size(), 1u);
+    EXPECT_EQ(activeMarkers(map->_spawnedObjects)[0], map->_spawnedObjects[0].get()) << "routes[0] alone shows the shared point";
 
     // After a refill of the container its new starting points have no markers: skipped.
     container->fromQuonApp(std::make_shared<QuonApp>(*app));
