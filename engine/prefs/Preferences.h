@@ -12,8 +12,9 @@ class Engine;
 // prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value), kind 'text' or 'int'.
 // Every setter is its own transaction in WAL mode with synchronous=NORMAL (FULL where the
 // file system gives no write-ahead log), so a write that returned true survives a killed
-// process; only a power loss may drop the last writes, never corrupt the file. Kinds are distinct: reading a text entry as an
-// integer (or the other way round) gives the default, as the device store does.
+// process; only a power loss may drop the last writes, never corrupt the file. Kinds are
+// distinct: reading a text entry as an integer (or the other way round) gives the default,
+// as the device store does.
 //
 // A file that is not a sound database is never repaired, deleted or overwritten: opening
 // fails, lastError() says why, one error line goes to the log, and every operation then

@@ -9,8 +9,8 @@
 // The fixture server runs as a process of its own with its default threads; the run loop is
 // paced at 60 frames per second, as in the app. Each timing is the best of three rounds. Our
 // side also puts every file on the disk before it takes its name (an fdatasync each, off the
-// loop's thread) and writes two stamps per file to the preference store; curl does neither,
-// so on a busy disk TMPDIR on a RAM disk shows the transfers alone.
+// loop's thread) and writes two stamps per file to the preference store; curl does neither.
+// On a busy disk, TMPDIR on a RAM disk shows the transfers alone.
 #include <sys/resource.h>
 #include <unistd.h>
 
